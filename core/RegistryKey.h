@@ -1,0 +1,44 @@
+#pragma once
+// One registry key opened for the length of one operation. Failures are silent: a read that fails
+// leaves the caller's variable as the caller preset it.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/RegistryStore.h"
+
+typedef platform::RegHive RegRoot;
+constexpr RegRoot HKEY_LOCAL_MACHINE = platform::RegHive::LocalMachine;
+constexpr RegRoot HKEY_CURRENT_USER = platform::RegHive::CurrentUser;
+
+class CRegistryKey {
+public:
+    enum State : std::uint32_t { NotOpen = 0, Created = 1, Opened = 2 };
+
+    // With create, creates or opens the key with full access; without, opens it read-only.
+    CRegistryKey(const char* path, RegRoot root, bool create);
+    ~CRegistryKey();
+    CRegistryKey(const CRegistryKey&) = delete;
+    CRegistryKey& operator=(const CRegistryKey&) = delete;
+
+    // At most 4 bytes of the value whatever its stored type; a longer value fails.
+    bool ReadDword(const char* name, std::uint32_t* value);
+    bool ReadDword(const char* name, std::int32_t* value);
+    // *size is the buffer's size in bytes on entry and the bytes stored (NUL included) on return.
+    bool ReadString(const char* name, char* buffer, std::uint32_t* size);
+    bool ReadString260(const char* name, char* buffer);
+    bool WriteDword(const char* name, std::uint32_t value);
+    bool WriteString(const char* name, const char* text, std::uint32_t byteCount);
+
+    std::uint32_t GetState() const { return m_state; }
+
+private:
+    enum class Access { ReadOnly, Full };
+    bool Reopen(Access access);
+    void CloseHandle();
+
+    char m_path[260];
+    RegRoot m_root;
+    std::unique_ptr<platform::RegistryStore> m_handle;  // open handle, null when not open
+    std::uint32_t m_state;
+};

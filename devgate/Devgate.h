@@ -1,0 +1,122 @@
+#pragma once
+// The UPS access library: one generator per program run, an event set refilled at each poll, and
+// a library-owned snapshot of the UPS's present values. The backend is chosen at InitUPS by
+// DEVGATE_BACKEND ("sim" by default, "nut").
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#if defined(DEVGATE_BUILDING)
+#define DEVGATE_API __attribute__((visibility("default")))
+#else
+#define DEVGATE_API
+#endif
+
+typedef std::int32_t ErrCode;
+constexpr ErrCode RESULT_UNSET = 1001;
+constexpr ErrCode RESULT_OK = 1002;
+constexpr ErrCode RESULT_FAILED = 1003;         // the call reached the UPS and it refused
+constexpr ErrCode RESULT_NO_DEVICE = 1004;      // no UPS is linked
+constexpr ErrCode RESULT_NOT_SUPPORTED = 1005;  // the UPS does not offer this item
+constexpr ErrCode RESULT_BAD_ARGUMENT = 1006;   // null pointer or value out of range
+constexpr ErrCode RESULT_NOT_INITIALISED = 1007;
+// Used by the event log store, not by this library.
+constexpr ErrCode RESULT_NO_FILE = 1011;
+constexpr ErrCode RESULT_NO_ACCESS = 1012;
+
+// Data-item keys of GetDataItem and SetDataItem.
+typedef std::uint64_t DataItemKey;
+constexpr DataItemKey AudibleAlarmControl = 0x4;
+constexpr DataItemKey TransferVoltage2 = 0x100;
+constexpr DataItemKey TransferVoltage2Max = 0x200;
+constexpr DataItemKey TransferVoltage2Min = 0x400;
+constexpr DataItemKey TransferVoltage1 = 0x800;
+constexpr DataItemKey TransferVoltage1Min = 0x1000;
+constexpr DataItemKey TransferVoltage1Max = 0x2000;
+constexpr DataItemKey SensitivityLevel = 0x8000;
+constexpr DataItemKey StatusRow7Value = 0x4000000;
+constexpr DataItemKey NominalVoltage = 0x10000000;
+constexpr DataItemKey SelfTestTrigger = 0x80000000;
+constexpr DataItemKey BatteryCheckValue = 0x100000000;
+constexpr DataItemKey RuntimeOnBattery = 0x20000000000;
+constexpr DataItemKey LoadCapacity = 0x40000000000;
+constexpr DataItemKey OutletSetting1 = 0x100000000000;
+constexpr DataItemKey OutletSetting2 = 0x200000000000;
+constexpr DataItemKey StatusRow8Value = 0x1000000000000;
+constexpr DataItemKey StatusRow9Value = 0x2000000000000;
+constexpr DataItemKey OutletSetting3 = 0x10000000000000;
+
+// Event bits of CEvents::HasEventTriggered.
+typedef std::uint32_t EventParam;
+constexpr EventParam EventStatusLine1 = 0x1;          // recompute the status line
+constexpr EventParam EventUtilityBack = 0x2;
+constexpr EventParam EventLinkLost = 0x4;
+constexpr EventParam EventLinkMade = 0x8;
+constexpr EventParam EventStatusText331 = 0x10;       // picks status text 331
+constexpr EventParam EventStatusLine2 = 0x20;         // recompute the status line
+constexpr EventParam EventOverload = 0x40;
+constexpr EventParam EventStatusLine3 = 0x80;         // recompute the status line
+constexpr EventParam EventSelfTestPassed = 0x200;
+constexpr EventParam EventSelfTestFailed = 0x400;
+constexpr EventParam EventStatusLine4 = 0x800;        // recompute the status line
+constexpr EventParam EventBatteryDisconnected = 0x4000;
+constexpr EventParam EventStatusLine5 = 0x8000;       // recompute the status line
+constexpr EventParam EventLinkLost2 = 0x40000;
+constexpr EventParam EventStatusText394 = 0x4000000;  // picks status text 394
+constexpr EventParam EventStatusText395 = 0x8000000;  // picks status text 395
+constexpr EventParam EventLinkMade2 = 0x20000000;
+constexpr EventParam EventReplaceBattery = 0x40000000;
+constexpr EventParam EventReplaceBattery2 = 0x80000000;
+
+// The UPS's present values; an absent value is one the UPS does not report now.
+class DEVGATE_API CUPSData {
+public:
+    std::optional<double> LoadPercent;
+    std::optional<double> AlarmSetting;        // 1 = silenced
+    std::optional<double> UtilityPower;        // 1 utility, 0 battery
+    std::optional<double> RuntimeRemaining;    // seconds
+    std::optional<double> BatteryCharge;       // percent
+    std::optional<double> ReplaceBatteryFlag;
+    std::optional<double> ConditionFlagA;
+    std::optional<double> OverloadFlag;
+    std::optional<double> ConditionFlagB;
+    std::optional<double> InputVoltage;        // volts
+    std::optional<double> BatteryConnected;    // 0 = no
+};
+
+class DEVGATE_API CEvents {
+public:
+    CEvents() = default;
+    bool HasEventTriggered(EventParam event) const { return (m_bits & event) != 0; }
+    std::uint32_t Bits() const { return m_bits; }
+    void Set(std::uint32_t bits) { m_bits = bits; }
+
+private:
+    std::uint32_t m_bits = 0;
+};
+
+namespace devgate {
+class Backend;
+}
+
+class DEVGATE_API CEventGenerator {
+public:
+    CEventGenerator();
+    ~CEventGenerator();
+    CEventGenerator(const CEventGenerator&) = delete;
+    CEventGenerator& operator=(const CEventGenerator&) = delete;
+
+    ErrCode InitUPS();
+    bool IsDevicePresent();
+    // Fills events with everything triggered since the previous call.
+    ErrCode GetUPSEvents(CEvents& events);
+    // Stores the library-owned snapshot; the pointer stays valid until the generator ends.
+    ErrCode GetSnapshotHandle(CUPSData** snapshot);
+    ErrCode GetDataItem(DataItemKey key, double* value);
+    ErrCode SetDataItem(DataItemKey key, std::int32_t value);
+
+private:
+    std::unique_ptr<devgate::Backend> m_backend;
+    CUPSData m_snapshot;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// Starting programs and opening documents. Programs start from an argument vector, never through a
+// shell; documents and web addresses open with xdg-open.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+struct LaunchRequest {
+    std::vector<std::string> argv;  // argv[0] is the program (a path, or a name looked up in PATH)
+    std::string workingDir;         // "" keeps the caller's
+    bool hidden = false;            // standard streams go to /dev/null
+};
+
+struct LaunchResult {
+    bool ok = false;
+    pid_t pid = -1;
+};
+
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    virtual LaunchResult Spawn(const LaunchRequest& request) = 0;
+    // Opens a file or a web address in the user's default application.
+    virtual LaunchResult Open(const std::string& documentOrUrl) = 0;
+
+    // The launcher in use: the system one unless a test installed another.
+    static Launcher& Get();
+    static void Install(Launcher* launcher);  // nullptr restores the system launcher
+};
+
+// Records requests instead of running them; for tests.
+class RecordingLauncher : public Launcher {
+public:
+    LaunchResult Spawn(const LaunchRequest& request) override;
+    LaunchResult Open(const std::string& documentOrUrl) override;
+
+    std::vector<LaunchRequest> spawned;
+    std::vector<std::string> opened;
+    bool succeed = true;
+};
+
+}  // namespace platform

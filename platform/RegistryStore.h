@@ -1,0 +1,97 @@
+#pragma once
+// The settings store: a registry-like tree of keys and typed values, one SQLite file per hive.
+// Key paths ("SOFTWARE\\QEL\\...") and value names compare case-insensitively and keep their case.
+// Several processes may use one hive at once; every call is one transaction.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class RegHive { LocalMachine, CurrentUser };
+
+// Numbered as the Windows registry numbers its types, so exported files keep their meaning.
+enum class RegType : std::uint32_t { None = 0, Sz = 1, Binary = 3, Dword = 4 };
+
+struct RegValue {
+    RegType type = RegType::None;
+    std::vector<std::uint8_t> data;
+
+    static RegValue Dword(std::uint32_t v);           // 4 bytes, little-endian
+    static RegValue Sz(const std::string& text);      // the text and its terminating NUL
+    static RegValue Binary(std::vector<std::uint8_t> bytes);
+};
+
+struct RegNamedValue {
+    std::string name;  // "" is the key's default value
+    RegValue value;
+};
+
+enum class RegResult {
+    Ok,
+    NotFound,          // the key or value does not exist (a missing store file reads this way)
+    StoreUnavailable,  // the file is not a database, cannot be opened, or stays locked
+    InvalidArgument,   // empty or malformed key path
+};
+
+// One transaction on a hive. Handed to the callback of RegistryStore::Transact; every change made
+// through it commits together or not at all.
+class RegTransaction {
+public:
+    virtual ~RegTransaction() = default;
+    virtual bool KeyExists(const std::string& key) = 0;
+    // Creates the key and its missing parents; *created says whether the key itself was new.
+    virtual RegResult CreateKey(const std::string& key, bool* created) = 0;
+    virtual RegResult GetValue(const std::string& key, const std::string& name, RegValue* out) = 0;
+    // Creates the key when it is missing.
+    virtual RegResult SetValue(const std::string& key, const std::string& name,
+                               const RegValue& value) = 0;
+    virtual RegResult DeleteValue(const std::string& key, const std::string& name) = 0;
+    // Deletes the key with all its subkeys and values.
+    virtual RegResult DeleteKey(const std::string& key) = 0;
+    virtual RegResult ListValues(const std::string& key, std::vector<RegNamedValue>* out) = 0;
+    // Names (case kept) of the direct subkeys.
+    virtual RegResult ListSubkeys(const std::string& key, std::vector<std::string>* out) = 0;
+};
+
+class RegistryStore {
+public:
+    // The hive's file: VELUNDER_MACHINE_STORE / VELUNDER_USER_STORE when set, else
+    // /var/lib/velunder/machine.db and $XDG_CONFIG_HOME/velunder/user.db (~/.config fallback).
+    static std::string PathOf(RegHive hive);
+
+    explicit RegistryStore(RegHive hive);
+    RegistryStore(RegHive hive, std::string filePath);
+    ~RegistryStore();
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+    RegHive Hive() const { return m_hive; }
+    const std::string& FilePath() const { return m_path; }
+
+    // Runs fn inside one write transaction (BEGIN IMMEDIATE, retried while another process holds
+    // the file). fn returning false rolls everything back. A store that cannot be opened gives
+    // StoreUnavailable without calling fn. Read-modify-write sequences belong in here.
+    RegResult Transact(const std::function<bool(RegTransaction&)>& fn);
+
+    // Single-operation shortcuts, each its own transaction. Reads never create the file.
+    bool KeyExists(const std::string& key);
+    RegResult CreateKey(const std::string& key, bool* created = nullptr);
+    RegResult GetValue(const std::string& key, const std::string& name, RegValue* out);
+    RegResult SetValue(const std::string& key, const std::string& name, const RegValue& value);
+    RegResult DeleteValue(const std::string& key, const std::string& name);
+    RegResult DeleteKey(const std::string& key);
+    RegResult ListValues(const std::string& key, std::vector<RegNamedValue>* out);
+    RegResult ListSubkeys(const std::string& key, std::vector<std::string>* out);
+
+private:
+    class Impl;
+    RegHive m_hive;
+    std::string m_path;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace platform
