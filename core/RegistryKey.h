@@ -33,8 +33,8 @@ public:
     std::uint32_t GetState() const { return m_state; }
 
 private:
-    enum class Access { ReadOnly, Full };
-    bool Reopen(Access access);
+    bool Reopen();
+    bool SetValue(const char* name, const platform::RegValue& value);
     void CloseHandle();
 
     char m_path[260];

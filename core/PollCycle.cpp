@@ -1,0 +1,67 @@
+#include "core/PollCycle.h"
+
+#include "core/RegistryKey.h"
+#include "core/SettingsKeys.h"
+#include "core/StatusWord.h"
+
+PollCycle::PollCycle(PollHost& host) : m_host(host) {}
+
+void PollCycle::Start() {
+    m_generator.InitUPS();
+    m_generator.GetSnapshotHandle(&m_snapshot);
+}
+
+bool PollCycle::OnTimer(int timerId) {
+    if (timerId == kPollTimerId) Tick();
+    return NeedsRedraw(m_events);
+}
+
+void PollCycle::Tick() {
+    {
+        CRegistryKey shutdown(settings::kShutdownKey, HKEY_LOCAL_MACHINE, false);
+        std::uint32_t terminate = 0;
+        if (shutdown.ReadDword(settings::kTerminate, &terminate) && terminate != 0) {
+            m_host.PostQuit(0);
+        }
+    }
+
+    m_generator.GetUPSEvents(m_events);
+    m_generator.GetSnapshotHandle(&m_snapshot);
+
+    const std::uint32_t word = ComputeStatusWord(m_generator, m_snapshot);
+    RestoreRuntimeLimitWhenLongRuntimeEnds(word);
+    m_previousStatusWord = word;
+
+    m_host.ReactToEvents(m_events);
+    for (int slot = 0; slot < kPageSlotCount; ++slot) {
+        if (UpsPage* page = m_host.PageInSlot(slot)) {
+            page->OnUpsUpdate(m_events, m_snapshot, m_generator, word);
+        }
+    }
+}
+
+void PollCycle::RestoreRuntimeLimitWhenLongRuntimeEnds(std::uint32_t newWord) {
+    // A long-runtime UPS allows limits that a normal one cannot reach; when it goes, the limit
+    // returns to the default.
+    const bool longRuntimeEnded = newWord != m_previousStatusWord &&
+                                  (m_previousStatusWord & StatusLongRuntimeUps) &&
+                                  !(newWord & StatusLongRuntimeUps);
+    if (!longRuntimeEnded) return;
+    std::uint32_t defaultLimit = 0;
+    CRegistryKey defaults(settings::kDefaultKey, HKEY_LOCAL_MACHINE, false);
+    defaults.ReadDword(settings::kDefaultRuntimeRemaining, &defaultLimit);
+    CRegistryKey settingsKey(settings::kSettingsKey, HKEY_LOCAL_MACHINE, true);
+    settingsKey.WriteDword(settings::kRuntimeRemainingLimit, defaultLimit);
+}
+
+bool NeedsRedraw(const CEvents& events) {
+    static constexpr std::uint32_t kRedrawEvents[] = {
+        0x8000,     0x4000,   0x2000,    0x1000,   0x80000000, 0x40000000, 0x8,
+        0x20000000, 0x200000, 0x2000000, 0x4,      0x40000,    0x400000,   0x100,
+        0x20,       0x80,     0x10,      0x40,     0x10000,    0x400,      0x200,
+        0x800000,   0x100000, 0x8000000, 0x4000000};
+    for (std::uint32_t event : kRedrawEvents) {
+        if (events.HasEventTriggered(event)) return true;
+    }
+    return false;
+}

@@ -1,0 +1,54 @@
+#include "core/QuietHours.h"
+
+#include <cstdint>
+
+#include "core/RegistryKey.h"
+#include "core/SettingsKeys.h"
+#include "platform/Clock.h"
+
+namespace {
+
+bool InsideQuietPeriod(std::uint32_t startHour, std::uint32_t endHour) {
+    const platform::DateTime now = platform::Clock::LocalNow();
+    const auto hour = static_cast<std::uint32_t>(now.hour);
+    if (startHour > endHour) return hour >= startHour || hour < endHour;
+    if (startHour == endHour) return false;
+    // Within one day both ends count, to the millisecond.
+    constexpr std::uint64_t kMsPerHour = 3600 * 1000;
+    const std::uint64_t nowMs =
+        ((std::uint64_t(now.hour) * 60 + now.minute) * 60 + now.second) * 1000 + now.millisecond;
+    return startHour * kMsPerHour <= nowMs && nowMs <= endHour * kMsPerHour;
+}
+
+}  // namespace
+
+QuietHoursResult ApplyQuietHours(CEventGenerator* generator) {
+    CRegistryKey settings(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
+    std::uint32_t inUse = 0, startHour = 0, endHour = 0;
+    if (!generator || !settings.ReadDword(settings::kNotificationOffBetweenHours, &inUse) ||
+        inUse == 0 || !settings.ReadDword(settings::kNotificationOffStartHour, &startHour) ||
+        !settings.ReadDword(settings::kNotificationOffEndHour, &endHour)) {
+        return QuietHoursNothingSet;
+    }
+
+    CRegistryKey userSettings(settings::kSettingsKey, HKEY_CURRENT_USER, true);
+    std::uint32_t shutdownStarted = 0;
+    if (userSettings.ReadDword(settings::kShutdownStarted, &shutdownStarted) &&
+        shutdownStarted == 1) {
+        return QuietHoursNothingSet;
+    }
+
+    CUPSData* snapshot = nullptr;
+    generator->GetSnapshotHandle(&snapshot);
+    const double current = snapshot && snapshot->AlarmSetting ? *snapshot->AlarmSetting : 0.0;
+
+    const bool inside = InsideQuietPeriod(startHour, endHour);
+    if (inside && current != 1.0) {
+        if (generator->SetDataItem(AudibleAlarmControl, 1) == RESULT_OK)
+            return QuietHoursAlarmSilenced;
+    } else if (!inside && current == 1.0) {
+        if (generator->SetDataItem(AudibleAlarmControl, 2) == RESULT_OK)
+            return QuietHoursAlarmEnabled;
+    }
+    return QuietHoursNothingSet;
+}

@@ -1,0 +1,99 @@
+#include "core/OsHelpers.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+struct KindCase {
+    const char* version;
+    int kind;
+};
+
+TEST(OsKind, FollowsTheVersionTable) {
+    const KindCase cases[] = {
+        {"0.3.1", 4},      {"1.4.0", 5},       {"1.4.10", 6},     {"1.4.90", 7},
+        {"1.4.3", 10},     {"2.3.51", 1},      {"2.4.0", 2},      {"2.5.0.2195", 3},
+        {"2.5.1.2600", 8}, {"2.5.2.3790", 9},  {"2.5.3", 8},      {"2.5.7", 8},
+        {"2.6.0.6000", 10}, {"2.6.1.7600", 10}, {"2.10.0", 10},   {"3.1.0", 10},
+        {"garbage", 10},
+    };
+    for (const auto& c : cases) {
+        testenv::ScopedEnv env;
+        env.Set("VELUNDER_OS_VERSION", c.version);
+        EXPECT_EQ(GetOsKind(), c.kind) << c.version;
+    }
+}
+
+TEST(OsKind, UnsetVersionIsTheNewestKind) {
+    testenv::ScopedEnv env;
+    env.Set("VELUNDER_OS_VERSION", std::nullopt);
+    EXPECT_EQ(GetOsKind(), 10);
+}
+
+struct RightsCase {
+    const char* version;
+    const char* admin;
+    bool mayChange;
+};
+
+TEST(MayChangeSettings, OlderSystemsLetEveryoneNewerOnlyAdministrators) {
+    const RightsCase cases[] = {
+        {"1.4.10", "0", true},     {"1.4.0", "0", true},      {"1.4.90", "0", true},
+        {"2.4.0", "0", true},      {"0.3.1", "0", true},      {"2.5.0", "0", false},
+        {"2.5.1.2600", "0", false}, {"2.5.1.2600", "1", true}, {"2.5.2", "0", false},
+        {"2.6.1", "0", false},     {"2.6.1", "1", true},
+    };
+    for (const auto& c : cases) {
+        testenv::ScopedEnv env;
+        env.Set("VELUNDER_OS_VERSION", c.version);
+        env.Set("VELUNDER_IS_ADMIN", c.admin);
+        EXPECT_EQ(MayChangeSettings(), c.mayChange) << c.version << " admin=" << c.admin;
+        EXPECT_EQ(IsUserAdministrator(), std::string(c.admin) == "1");
+    }
+}
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_cwd = std::filesystem::current_path();
+        platform::Launcher::Install(&launcher);
+    }
+    void TearDown() override {
+        platform::Launcher::Install(nullptr);
+        std::filesystem::current_path(m_cwd);
+    }
+    platform::RecordingLauncher launcher;
+    testenv::TempDir dir;
+
+private:
+    std::filesystem::path m_cwd;
+};
+
+TEST_F(LaunchTest, WebAddressesAndDocumentsOpenInTheirApplication) {
+    LaunchFromWindowsDir({"Open", "https://example.org/help?a=1&b=2", {}, "", false});
+    const std::string doc = dir.File("report.txt");
+    std::ofstream(doc) << "x";
+    LaunchFromWindowsDir({"Open", doc, {}, "", false});
+    EXPECT_EQ(launcher.opened, (std::vector<std::string>{"https://example.org/help?a=1&b=2", doc}));
+    EXPECT_TRUE(launcher.spawned.empty());
+    EXPECT_EQ(std::filesystem::current_path(), "/");
+}
+
+TEST_F(LaunchTest, ProgramsStartWithTheirParametersAsSeparateArguments) {
+    const std::string program = dir.File("tray");
+    std::ofstream(program) << "#!/bin/sh\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const auto result = LaunchFromWindowsDir({"Open", program, {"-start", "; rm -rf ~"}, "", true});
+    EXPECT_TRUE(result.ok);
+    ASSERT_EQ(launcher.spawned.size(), 1u);
+    EXPECT_EQ(launcher.spawned[0].argv, (std::vector<std::string>{program, "-start", "; rm -rf ~"}));
+    EXPECT_TRUE(launcher.spawned[0].hidden);
+}
+
+}  // namespace

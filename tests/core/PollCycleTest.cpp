@@ -1,0 +1,160 @@
+#include "core/PollCycle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/StatusWord.h"
+#include "tests/core/CoreFixture.h"
+
+namespace {
+
+using settings::kDefaultKey;
+using settings::kSettingsKey;
+using settings::kShutdownKey;
+using settings::kTechnicalDataKey;
+
+// Records what the poll asks of the window, in order.
+class RecordingHost : public PollHost, public UpsPage {
+public:
+    void PostQuit(int exitCode) override { log.push_back("quit " + std::to_string(exitCode)); }
+    void ReactToEvents(CEvents&) override { log.push_back("react"); }
+    UpsPage* PageInSlot(int slot) override { return slot % 2 == 0 ? this : nullptr; }
+    void OnUpsUpdate(CEvents&, CUPSData* snapshot, CEventGenerator&, std::uint32_t word) override {
+        log.push_back(snapshot ? "page" : "page without snapshot");
+        words.push_back(word);
+    }
+    std::vector<std::string> log;
+    std::vector<std::uint32_t> words;
+};
+
+class PollCycleTest : public ::testing::Test, protected CoreFixture {
+protected:
+    void SetUp() override {
+        system.env.Set("VELUNDER_OS_VERSION", "2.6.1.7600");
+        system.env.Set("VELUNDER_IS_ADMIN", "1");
+    }
+    std::uint32_t RuntimeLimit() {
+        std::uint32_t value = 0xFFFFFFFF;
+        ReadDword(kSettingsKey, settings::kRuntimeRemainingLimit, &value);
+        return value;
+    }
+    RecordingHost host;
+    PollCycle poll{host};
+};
+
+TEST_F(PollCycleTest, WithoutASnapshotTheWordIsZeroAndPagesAreStillCalled) {
+    EXPECT_EQ(ComputeStatusWord(poll.Generator(), nullptr), 0u);
+    // Never started: the library has handed out no snapshot.
+    poll.OnTimer(kPollTimerId);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"react", "page without snapshot", "page without snapshot",
+                                                  "page without snapshot", "page without snapshot",
+                                                  "page without snapshot", "page without snapshot",
+                                                  "page without snapshot"}));
+    EXPECT_EQ(host.words, std::vector<std::uint32_t>(7, 0u));
+}
+
+TEST_F(PollCycleTest, TerminateEndsTheProgramAfterThePagesHadOneMoreUpdate) {
+    poll.Start();
+    SetDword(kShutdownKey, settings::kTerminate, 1);
+    poll.OnTimer(kPollTimerId);
+    ASSERT_GE(host.log.size(), 3u);
+    EXPECT_EQ(host.log[0], "quit 0");
+    EXPECT_EQ(host.log[1], "react");
+    EXPECT_EQ(host.log[2], "page");
+}
+
+TEST_F(PollCycleTest, OtherTimersOnlyAskForARedraw) {
+    poll.Start();
+    SetDword(kShutdownKey, settings::kTerminate, 1);
+    poll.OnTimer(kPollTimerId + 1);
+    EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(PollCycleTest, FallingLongRuntimeBitRestoresTheDefaultLimitOnce) {
+    poll.Start();
+    SetDword(kDefaultKey, settings::kDefaultRuntimeRemaining, 7);
+    SetDword(kSettingsKey, settings::kRuntimeRemainingLimit, 30);
+
+    SetDword(kTechnicalDataKey, settings::kLongrunUPS, 1);
+    poll.OnTimer(kPollTimerId);
+    EXPECT_EQ(RuntimeLimit(), 30u) << "rising writes nothing";
+    EXPECT_TRUE(poll.StatusWord() & StatusLongRuntimeUps);
+
+    SetDword(kTechnicalDataKey, settings::kLongrunUPS, 0);
+    poll.OnTimer(kPollTimerId);
+    EXPECT_EQ(RuntimeLimit(), 7u);
+
+    SetDword(kSettingsKey, settings::kRuntimeRemainingLimit, 30);
+    poll.OnTimer(kPollTimerId);
+    EXPECT_EQ(RuntimeLimit(), 30u) << "staying clear writes nothing";
+}
+
+TEST_F(PollCycleTest, MissingDefaultLimitIsRestoredAsZero) {
+    poll.Start();
+    SetDword(kSettingsKey, settings::kRuntimeRemainingLimit, 30);
+    SetDword(kTechnicalDataKey, settings::kLongrunUPS, 2);
+    poll.OnTimer(kPollTimerId);
+    SetDword(kTechnicalDataKey, settings::kLongrunUPS, 0);
+    poll.OnTimer(kPollTimerId);
+    EXPECT_EQ(RuntimeLimit(), 0u);
+}
+
+struct SettingBit {
+    const char* key;
+    const char* name;
+    std::uint32_t value;
+    std::uint32_t bit;  // expected set, or 0 for none of the settings bits
+};
+
+TEST_F(PollCycleTest, SettingsBitsFollowTheRegistryAtEveryPoll) {
+    const SettingBit cases[] = {
+        {kSettingsKey, settings::kAdvancedUPS, 1, StatusAdvancedUps},
+        {kSettingsKey, settings::kAdvancedUPS, 2, 0},
+        {kTechnicalDataKey, settings::kLongrunUPS, 5, StatusLongRuntimeUps},
+        {kTechnicalDataKey, settings::kTestUsage, 1, StatusSelfTestInUse},
+        {kTechnicalDataKey, settings::kTestUsage, 3, 0},
+        {kTechnicalDataKey, settings::kNormalVoltageUPS, 1, StatusNormalVoltageUps},
+    };
+    constexpr std::uint32_t kSettingsBits = StatusAdvancedUps | StatusLongRuntimeUps |
+                                            StatusSelfTestInUse | StatusNormalVoltageUps;
+    poll.Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + std::to_string(c.value));
+        SetDword(c.key, c.name, c.value);
+        poll.OnTimer(kPollTimerId);
+        EXPECT_EQ(poll.StatusWord() & kSettingsBits, c.bit);
+        EXPECT_EQ(host.words.back(), poll.StatusWord());
+        SetDword(c.key, c.name, 0);
+    }
+}
+
+TEST_F(PollCycleTest, RightsAndPowerSourceBits) {
+    poll.Start();
+    poll.OnTimer(kPollTimerId);
+    EXPECT_TRUE(poll.StatusWord() & StatusMayChangeSettings);
+    EXPECT_FALSE(poll.StatusWord() & StatusNoPowerSource);
+
+    system.env.Set("VELUNDER_IS_ADMIN", "0");
+    RemoveDevice();
+    poll.OnTimer(kPollTimerId);
+    EXPECT_FALSE(poll.StatusWord() & StatusMayChangeSettings);
+    EXPECT_TRUE(poll.StatusWord() & StatusNoPowerSource);
+    // A device that cannot be asked has no fixed transfer point.
+    EXPECT_TRUE(poll.StatusWord() & StatusTransferAdjustable);
+}
+
+TEST(NeedsRedraw, OnlyForEventsThatChangeTheWindow) {
+    CEvents events;
+    events.Set(0x1);
+    EXPECT_FALSE(NeedsRedraw(events));
+    events.Set(0x2);
+    EXPECT_FALSE(NeedsRedraw(events));
+    for (std::uint32_t bit : {0x8u, 0x4u, 0x20000000u, 0x80000000u, 0x4000000u}) {
+        events.Set(bit | 0x1);
+        EXPECT_TRUE(NeedsRedraw(events)) << std::hex << bit;
+    }
+}
+
+}  // namespace
