@@ -47,42 +47,43 @@ constexpr DataItemKey StatusRow8Value = 0x1000000000000;
 constexpr DataItemKey StatusRow9Value = 0x2000000000000;
 constexpr DataItemKey OutletSetting3 = 0x10000000000000;
 
-// Event bits of CEvents::HasEventTriggered.
+// Event bits of CEvents::HasEventTriggered. Each is raised once, at the first poll after the change
+// that caused it. devgate/NutMapping.h says which device change raises which bit.
 typedef std::uint32_t EventParam;
-constexpr EventParam EventStatusLine1 = 0x1;          // recompute the status line
+constexpr EventParam EventUtilityLost = 0x1;  // on battery now; recompute the status line
 constexpr EventParam EventUtilityBack = 0x2;
-constexpr EventParam EventLinkLost = 0x4;
-constexpr EventParam EventLinkMade = 0x8;
-constexpr EventParam EventStatusText331 = 0x10;       // picks status text 331
-constexpr EventParam EventStatusLine2 = 0x20;         // recompute the status line
+constexpr EventParam EventLinkLost = 0x4;       // the UPS is gone (unplugged, removed)
+constexpr EventParam EventLinkMade = 0x8;       // the UPS is here, on utility power
+constexpr EventParam EventShortRuntime = 0x10;  // full battery, short runtime (text 331)
+constexpr EventParam EventLowBattery = 0x20;    // recompute the status line
 constexpr EventParam EventOverload = 0x40;
-constexpr EventParam EventStatusLine3 = 0x80;         // recompute the status line
+constexpr EventParam EventConditionCleared = 0x80;  // a fault ended; recompute the status line
 constexpr EventParam EventSelfTestPassed = 0x200;
 constexpr EventParam EventSelfTestFailed = 0x400;
-constexpr EventParam EventStatusLine4 = 0x800;        // recompute the status line
+constexpr EventParam EventUpsAlarm = 0x800;  // recompute the status line
 constexpr EventParam EventBatteryDisconnected = 0x4000;
-constexpr EventParam EventStatusLine5 = 0x8000;       // recompute the status line
-constexpr EventParam EventLinkLost2 = 0x40000;
-constexpr EventParam EventStatusText394 = 0x4000000;  // picks status text 394
-constexpr EventParam EventStatusText395 = 0x8000000;  // picks status text 395
-constexpr EventParam EventLinkMade2 = 0x20000000;
+constexpr EventParam EventSettingsChanged = 0x8000;      // recompute the status line
+constexpr EventParam EventLinkLost2 = 0x40000;           // communication with the UPS lost
+constexpr EventParam EventShutdownImminent = 0x4000000;  // the UPS ends its output (text 394)
+constexpr EventParam EventOutputOff = 0x8000000;         // the UPS's output is off (text 395)
+constexpr EventParam EventLinkMade2 = 0x20000000;        // the UPS is here, on battery
 constexpr EventParam EventReplaceBattery = 0x40000000;
-constexpr EventParam EventReplaceBattery2 = 0x80000000;
+constexpr EventParam EventReplaceBattery2 = 0x80000000;  // not raised: one replace flag is known
 
 // The UPS's present values; an absent value is one the UPS does not report now.
 class DEVGATE_API CUPSData {
 public:
     std::optional<double> LoadPercent;
-    std::optional<double> AlarmSetting;        // 1 = silenced
-    std::optional<double> UtilityPower;        // 1 utility, 0 battery
-    std::optional<double> RuntimeRemaining;    // seconds
-    std::optional<double> BatteryCharge;       // percent
+    std::optional<double> AlarmSetting;      // 1 = silenced
+    std::optional<double> UtilityPower;      // 1 utility, 0 battery
+    std::optional<double> RuntimeRemaining;  // seconds
+    std::optional<double> BatteryCharge;     // percent
     std::optional<double> ReplaceBatteryFlag;
     std::optional<double> ConditionFlagA;
     std::optional<double> OverloadFlag;
     std::optional<double> ConditionFlagB;
-    std::optional<double> InputVoltage;        // volts
-    std::optional<double> BatteryConnected;    // 0 = no
+    std::optional<double> InputVoltage;      // volts
+    std::optional<double> BatteryConnected;  // 0 = no
 };
 
 class DEVGATE_API CEvents {
