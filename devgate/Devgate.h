@@ -98,7 +98,7 @@ private:
 };
 
 namespace devgate {
-class Backend;
+class Device;
 }
 
 class DEVGATE_API CEventGenerator {
@@ -108,6 +108,8 @@ public:
     CEventGenerator(const CEventGenerator&) = delete;
     CEventGenerator& operator=(const CEventGenerator&) = delete;
 
+    // Connects to the backend named by DEVGATE_BACKEND. The UPS as found now is where events
+    // start: a UPS already linked raises no link-made event, one that appears later does.
     ErrCode InitUPS();
     bool IsDevicePresent();
     // Fills events with everything triggered since the previous call.
@@ -118,6 +120,6 @@ public:
     ErrCode SetDataItem(DataItemKey key, std::int32_t value);
 
 private:
-    std::unique_ptr<devgate::Backend> m_backend;
+    std::unique_ptr<devgate::Device> m_device;
     CUPSData m_snapshot;
 };

@@ -1,0 +1,24 @@
+#pragma once
+// How the library reaches a UPS. A backend only keeps the device's variables current and carries
+// out writes in NUT terms; the mapping to data items, snapshot members and events lies above it
+// (Device), the same for every backend.
+
+#include <string>
+
+#include "devgate/Devgate.h"
+#include "devgate/DeviceState.h"
+
+namespace devgate {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The device as it is now; cheap to call at every library call. The reference stays valid
+    // until the next call on the backend.
+    virtual const DeviceState& Refresh() = 0;
+    virtual ErrCode SetVariable(const std::string& name, const std::string& value) = 0;
+    virtual ErrCode RunCommand(const std::string& command) = 0;
+};
+
+}  // namespace devgate

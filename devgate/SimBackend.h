@@ -1,0 +1,43 @@
+#pragma once
+// The simulated UPS: follows its device file (re-read when the file changes, checked with one
+// stat per call), or is the built-in healthy UPS when the default file does not exist. Writes
+// change the file, so that every process watching it sees them; a self-test runs for a while
+// and then leaves its result in ups.test.result.
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "devgate/Backend.h"
+#include "devgate/DeviceFileStore.h"
+#include "devgate/SimDevice.h"
+
+namespace devgate {
+
+class SimBackend : public Backend {
+public:
+    explicit SimBackend(SimConfig config);
+
+    const DeviceState& Refresh() override;
+    ErrCode SetVariable(const std::string& name, const std::string& value) override;
+    ErrCode RunCommand(const std::string& command) override;
+
+private:
+    void FollowFile();
+    void FinishDueSelfTest();
+    ErrCode Change(const std::function<void(DeviceFile&)>& change);
+    void Adopt(const DeviceFile& file);
+    void Adopt(LinkState link, Variables variables);
+
+    SimConfig m_config;
+    DeviceFileStore m_store;
+    // The built-in UPS, with the writes made to it while no file exists.
+    DeviceFile m_builtIn;
+    bool m_usingBuiltIn = false;
+    // Of the file as last read; none while the file is missing or unreadable.
+    std::optional<FileSignature> m_signature;
+    std::optional<std::chrono::steady_clock::time_point> m_selfTestEnds;
+    DeviceState m_state;
+};
+
+}  // namespace devgate

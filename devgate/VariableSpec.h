@@ -1,0 +1,29 @@
+#pragma once
+// What values a device variable may take, so that tools can refuse a bad value before it reaches
+// the device file.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace devgate {
+
+enum class ValueKind {
+    Number,  // a finite decimal number
+    Flags,   // blank-separated status flags out of the choices
+    Choice,  // one of the choices, case ignored
+    Text,    // any single-line text
+};
+
+struct VariableSpec {
+    const char* name;
+    ValueKind kind;
+    const char* choices;  // "|"-separated for Flags and Choice, else nullptr
+    const char* meaning;
+};
+
+// Whether value suits spec; when not, why says so in one line.
+bool Accepts(const VariableSpec& spec, std::string_view value, std::string* why);
+const VariableSpec* FindSpec(std::span<const VariableSpec> specs, std::string_view name);
+
+}  // namespace devgate
