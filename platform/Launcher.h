@@ -2,8 +2,9 @@
 // Starting programs and opening documents. Programs start from an argument vector, never through a
 // shell; documents and web addresses open with xdg-open.
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace platform {

@@ -24,7 +24,7 @@ public:
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
 
-    bool IsValid() const;       // false when the lock file could not be made
+    bool IsValid() const;         // false when the lock file could not be made
     bool AlreadyExisted() const;  // another object or process had the mutex open at creation
 
     // Waits up to timeoutMs (negative: forever). Recursive within one process: a thread that

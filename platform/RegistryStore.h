@@ -1,7 +1,8 @@
 #pragma once
 // The settings store: a registry-like tree of keys and typed values, one SQLite file per hive.
 // Key paths ("SOFTWARE\\QEL\\...") and value names compare case-insensitively and keep their case.
-// Several processes may use one hive at once; every call is one transaction.
+// Several processes may use one hive at once; every call is one transaction. One object serves
+// one thread at a time; open one per thread (they are cheap).
 
 #include <cstdint>
 #include <functional>
@@ -20,8 +21,8 @@ struct RegValue {
     RegType type = RegType::None;
     std::vector<std::uint8_t> data;
 
-    static RegValue Dword(std::uint32_t v);           // 4 bytes, little-endian
-    static RegValue Sz(const std::string& text);      // the text and its terminating NUL
+    static RegValue Dword(std::uint32_t v);       // 4 bytes, little-endian
+    static RegValue Sz(const std::string& text);  // the text and its terminating NUL
     static RegValue Binary(std::vector<std::uint8_t> bytes);
 };
 
@@ -35,6 +36,7 @@ enum class RegResult {
     NotFound,          // the key or value does not exist (a missing store file reads this way)
     StoreUnavailable,  // the file is not a database, cannot be opened, or stays locked
     InvalidArgument,   // empty or malformed key path
+    RolledBack,        // the callback of Transact or Read returned false; nothing was changed
 };
 
 // One transaction on a hive. Handed to the callback of RegistryStore::Transact; every change made
@@ -75,9 +77,20 @@ public:
     // Runs fn inside one write transaction (BEGIN IMMEDIATE, retried while another process holds
     // the file). fn returning false rolls everything back. A store that cannot be opened gives
     // StoreUnavailable without calling fn. Read-modify-write sequences belong in here.
+    // A missing file is created (with its folder) as for any write. An SQLite error inside fn
+    // rolls back and gives StoreUnavailable even when fn returns true.
     RegResult Transact(const std::function<bool(RegTransaction&)>& fn);
 
-    // Single-operation shortcuts, each its own transaction. Reads never create the file.
+    // Runs fn on one consistent snapshot without taking the write lock: never creates the file,
+    // works on a hive the user may only read; write calls inside fail with StoreUnavailable.
+    RegResult Read(const std::function<bool(RegTransaction&)>& fn);
+
+    // Why the last call gave StoreUnavailable, for messages to operators ("" after success).
+    const std::string& LastError() const;
+
+    // Single-operation shortcuts, each its own transaction. Reads and deletes never create the
+    // file. The key path "" is the hive's root: it exists, lists the top-level keys and holds
+    // no values; it cannot be created, deleted or written to (InvalidArgument).
     bool KeyExists(const std::string& key);
     RegResult CreateKey(const std::string& key, bool* created = nullptr);
     RegResult GetValue(const std::string& key, const std::string& name, RegValue* out);

@@ -1,0 +1,162 @@
+#include "platform/RegistryStore.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/SqliteHive.h"
+
+namespace platform {
+
+namespace {
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::string(value) : fallback;
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/";
+}
+
+std::string UserConfigFolder() {
+    // The XDG rules ignore a relative XDG_CONFIG_HOME.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return config;
+    return HomeFolder() + "/.config";
+}
+
+// A run's outcome for a shortcut: the operation's own result once the run itself went through.
+RegResult Outcome(RegResult run, RegResult operation) {
+    return run == RegResult::Ok || run == RegResult::RolledBack ? operation : run;
+}
+
+}  // namespace
+
+RegValue RegValue::Dword(std::uint32_t v) {
+    return {RegType::Dword,
+            {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)}};
+}
+
+RegValue RegValue::Sz(const std::string& text) {
+    RegValue value{RegType::Sz, {text.begin(), text.end()}};
+    value.data.push_back(0);
+    return value;
+}
+
+RegValue RegValue::Binary(std::vector<std::uint8_t> bytes) {
+    return {RegType::Binary, std::move(bytes)};
+}
+
+class RegistryStore::Impl : public SqliteHive {
+public:
+    using SqliteHive::SqliteHive;
+};
+
+std::string RegistryStore::PathOf(RegHive hive) {
+    if (hive == RegHive::LocalMachine) {
+        return EnvOr("VELUNDER_MACHINE_STORE", "/var/lib/velunder/machine.db");
+    }
+    return EnvOr("VELUNDER_USER_STORE", UserConfigFolder() + "/velunder/user.db");
+}
+
+RegistryStore::RegistryStore(RegHive hive) : RegistryStore(hive, PathOf(hive)) {}
+
+RegistryStore::RegistryStore(RegHive hive, std::string filePath)
+    : m_hive(hive),
+      m_path(std::move(filePath)),
+      // The user's own settings folder is private; the machine's is readable by every user.
+      m_impl(std::make_unique<Impl>(m_path, hive == RegHive::CurrentUser ? 0700 : 0755)) {}
+
+RegistryStore::~RegistryStore() = default;
+
+RegResult RegistryStore::Transact(const std::function<bool(RegTransaction&)>& fn) {
+    return m_impl->Run(SqliteHive::Mode::Write, fn);
+}
+
+RegResult RegistryStore::Read(const std::function<bool(RegTransaction&)>& fn) {
+    return m_impl->Run(SqliteHive::Mode::Read, fn);
+}
+
+const std::string& RegistryStore::LastError() const { return m_impl->LastError(); }
+
+bool RegistryStore::KeyExists(const std::string& key) {
+    bool exists = false;
+    const RegResult run = Read([&](RegTransaction& t) {
+        exists = t.KeyExists(key);
+        return true;
+    });
+    return run == RegResult::Ok && exists;
+}
+
+RegResult RegistryStore::CreateKey(const std::string& key, bool* created) {
+    RegResult result = RegResult::InvalidArgument;
+    const RegResult run = Transact([&](RegTransaction& t) {
+        result = t.CreateKey(key, created);
+        return result == RegResult::Ok;
+    });
+    return Outcome(run, result);
+}
+
+RegResult RegistryStore::GetValue(const std::string& key, const std::string& name, RegValue* out) {
+    RegResult result = RegResult::NotFound;
+    const RegResult run = Read([&](RegTransaction& t) {
+        result = t.GetValue(key, name, out);
+        return true;
+    });
+    return Outcome(run, result);
+}
+
+RegResult RegistryStore::SetValue(const std::string& key, const std::string& name,
+                                  const RegValue& value) {
+    RegResult result = RegResult::InvalidArgument;
+    const RegResult run = Transact([&](RegTransaction& t) {
+        result = t.SetValue(key, name, value);
+        return result == RegResult::Ok;
+    });
+    return Outcome(run, result);
+}
+
+RegResult RegistryStore::DeleteValue(const std::string& key, const std::string& name) {
+    if (m_impl->FileMissing()) return RegResult::NotFound;
+    RegResult result = RegResult::NotFound;
+    const RegResult run = Transact([&](RegTransaction& t) {
+        result = t.DeleteValue(key, name);
+        return result == RegResult::Ok;
+    });
+    return Outcome(run, result);
+}
+
+RegResult RegistryStore::DeleteKey(const std::string& key) {
+    if (m_impl->FileMissing()) return RegResult::NotFound;
+    RegResult result = RegResult::NotFound;
+    const RegResult run = Transact([&](RegTransaction& t) {
+        result = t.DeleteKey(key);
+        return result == RegResult::Ok;
+    });
+    return Outcome(run, result);
+}
+
+RegResult RegistryStore::ListValues(const std::string& key, std::vector<RegNamedValue>* out) {
+    RegResult result = RegResult::NotFound;
+    const RegResult run = Read([&](RegTransaction& t) {
+        result = t.ListValues(key, out);
+        return true;
+    });
+    return Outcome(run, result);
+}
+
+RegResult RegistryStore::ListSubkeys(const std::string& key, std::vector<std::string>* out) {
+    RegResult result = RegResult::NotFound;
+    const RegResult run = Read([&](RegTransaction& t) {
+        result = t.ListSubkeys(key, out);
+        return true;
+    });
+    return Outcome(run, result);
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// Whether a system service runs. systemd, asked over the system bus, answers for the units it
+// knows; a service it does not know, or a machine without systemd, is asked through the pid file
+// that the service keeps locked while it runs.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ServiceManager {
+public:
+    virtual ~ServiceManager() = default;
+    // True when the named service ("QEL UPS Service") is running now. Nothing is kept between
+    // calls, so a service started or stopped meanwhile is seen at the next call.
+    virtual bool IsRunning(const std::string& serviceName) = 0;
+
+    // The manager in use: the system one unless a test installed another.
+    static ServiceManager& Get();
+    static void Install(ServiceManager* manager);  // nullptr restores the system manager
+
+    // "QEL UPS Service" -> "qel-ups-service": lower case, blanks as dashes. The systemd unit is
+    // this name plus ".service", the pid file this name plus ".pid" in the run folder.
+    static std::string UnitBaseName(const std::string& serviceName);
+    // $VELUNDER_RUN_DIR when set, else /run/velunder.
+    static std::string RunDir();
+};
+
+class SystemServiceManager : public ServiceManager {
+public:
+    explicit SystemServiceManager(std::string runDir = RunDir(), bool askSystemd = true);
+    bool IsRunning(const std::string& serviceName) override;
+
+    // True when another process holds a lock on the file (flock or a POSIX record lock).
+    static bool IsPidFileLocked(const std::string& path);
+
+private:
+    std::string m_runDir;
+    bool m_askSystemd;
+};
+
+// Answers from a flag and remembers what was asked; for tests.
+class FakeServiceManager : public ServiceManager {
+public:
+    bool IsRunning(const std::string& serviceName) override;
+
+    bool running = true;
+    std::vector<std::string> asked;
+};
+
+}  // namespace platform

@@ -1,0 +1,237 @@
+#include "platform/NamedMutex.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// File names stay within this length whatever the mutex is called.
+constexpr std::size_t kMaxEncodedName = 200;
+// A marker byte at offset 0 of the lock file is 1 while a holder owns the mutex.
+constexpr char kHeld = 1;
+constexpr char kFree = 0;
+
+int OpenLockFile(const std::string& path) {
+    return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+std::string Alphanumeric(std::string text) {
+    std::erase_if(text, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+    return text;
+}
+
+// The logon session: logind's id when the session manager set it, else the kernel's audit
+// session, which logins set too; every process of one logon shares it.
+std::string SessionId() {
+    if (const char* id = std::getenv("XDG_SESSION_ID")) {
+        if (std::string clean = Alphanumeric(id); !clean.empty()) return clean;
+    }
+    std::ifstream audit("/proc/self/sessionid");
+    std::string id;
+    if (audit >> id && id != "4294967295") return Alphanumeric(id);
+    return "0";
+}
+
+// The folder must be ours alone: another user must not be able to plant or hold our locks.
+bool PrepareLockDir(const std::string& dir) {
+    if (dir.empty()) return false;
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st;
+    return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+}
+
+// "Local\\NAME" -> a file name for NAME; "" when the name cannot be used.
+std::string FileNameFor(const std::string& name) {
+    static const std::string kLocal = "local\\";
+    std::string bare = name;
+    if (bare.size() >= kLocal.size() &&
+        std::equal(kLocal.begin(), kLocal.end(), bare.begin(), [](char a, char b) {
+            return a == std::tolower(static_cast<unsigned char>(b));
+        })) {
+        bare.erase(0, kLocal.size());
+    }
+    std::string encoded;
+    for (unsigned char c : bare) {
+        if (std::isalnum(c) || c == '_' || c == '-') {
+            encoded.push_back(static_cast<char>(c));
+        } else {
+            static const char* kHex = "0123456789ABCDEF";
+            encoded += {'%', kHex[c >> 4], kHex[c & 15]};
+        }
+    }
+    return encoded.size() <= kMaxEncodedName ? encoded : std::string();
+}
+
+// What every NamedMutex of one name in this process shares: the lock file (flock belongs to an
+// open file, so one descriptor serves the whole process) and a mutex that orders this
+// process's threads in front of it.
+struct ProcessLock {
+    explicit ProcessLock(int descriptor) : fd(descriptor) {}
+    ~ProcessLock() { close(fd); }
+    ProcessLock(const ProcessLock&) = delete;
+    ProcessLock& operator=(const ProcessLock&) = delete;
+
+    const int fd;
+    std::recursive_timed_mutex threads;
+    std::atomic<std::thread::id> owner{};
+    int depth = 0;  // holds of the owning thread; touched only by it
+};
+
+std::shared_ptr<ProcessLock> ProcessLockFor(const std::string& path) {
+    static std::mutex tableMutex;
+    static std::map<std::string, std::weak_ptr<ProcessLock>> table;
+    std::lock_guard<std::mutex> guard(tableMutex);
+    std::erase_if(table, [](const auto& entry) { return entry.second.expired(); });
+    if (auto it = table.find(path); it != table.end()) return it->second.lock();
+    const int fd = OpenLockFile(path);
+    if (fd < 0) return nullptr;
+    auto lock = std::make_shared<ProcessLock>(fd);
+    table[path] = lock;
+    return lock;
+}
+
+// Takes the file lock, polling until the deadline; no deadline waits for good.
+WaitResult LockFile(int fd, std::optional<SteadyTime> deadline) {
+    for (;;) {
+        if (flock(fd, deadline ? LOCK_EX | LOCK_NB : LOCK_EX) == 0) return WaitResult::Acquired;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return WaitResult::Failed;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= *deadline) return WaitResult::TimedOut;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(1), *deadline - now));
+    }
+}
+
+// Takes the lock file's own lock for a short look: are there other users of the name?
+bool OthersHaveItOpen(const std::string& usersPath) {
+    const int probe = OpenLockFile(usersPath);
+    if (probe < 0) return false;
+    const bool others = flock(probe, LOCK_EX | LOCK_NB) != 0;
+    close(probe);
+    return others;
+}
+
+}  // namespace
+
+class NamedMutex::Impl {
+public:
+    std::shared_ptr<ProcessLock> lock;
+    int usersFd = -1;  // held with a shared flock while this object exists
+    bool existed = false;
+    int holds = 0;
+};
+
+std::string NamedMutex::SessionLockDir() {
+    if (const char* dir = std::getenv("VELUNDER_LOCK_DIR"); dir && *dir) return dir;
+    const std::string leaf = "velunder-" + SessionId();
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+        return std::string(runtime) + "/" + leaf;
+    }
+    return "/tmp/velunder-" + std::to_string(geteuid()) + "-" + SessionId();
+}
+
+NamedMutex::NamedMutex(const std::string& name, const std::string& lockDir)
+    : m_impl(std::make_unique<Impl>()) {
+    const std::string dir = lockDir.empty() ? SessionLockDir() : lockDir;
+    const std::string fileName = FileNameFor(name);
+    if (fileName.empty() || !PrepareLockDir(dir)) return;
+    const std::string base = dir + "/" + fileName;
+
+    // Creations of any name in this folder take turns, so that of two objects made at the same
+    // moment exactly one finds the name new.
+    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return;
+    while (flock(dirFd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    m_impl->usersFd = OpenLockFile(base + ".users");
+    if (m_impl->usersFd >= 0 && flock(m_impl->usersFd, LOCK_SH) == 0) {
+        m_impl->existed = OthersHaveItOpen(base + ".users");
+        m_impl->lock = ProcessLockFor(base + ".lock");
+    }
+    close(dirFd);
+}
+
+NamedMutex::~NamedMutex() {
+    while (m_impl->holds > 0 && m_impl->lock &&
+           m_impl->lock->owner.load() == std::this_thread::get_id()) {
+        Release();
+    }
+    if (m_impl->usersFd >= 0) close(m_impl->usersFd);
+}
+
+bool NamedMutex::IsValid() const { return m_impl->lock != nullptr; }
+
+bool NamedMutex::AlreadyExisted() const { return m_impl->existed; }
+
+WaitResult NamedMutex::Wait(std::int64_t timeoutMs) {
+    if (!m_impl->lock) return WaitResult::Failed;
+    ProcessLock& lock = *m_impl->lock;
+    std::optional<SteadyTime> deadline;
+    if (timeoutMs >= 0) {
+        deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        if (!lock.threads.try_lock_until(*deadline)) return WaitResult::TimedOut;
+    } else {
+        lock.threads.lock();
+    }
+    if (lock.depth > 0) {  // this thread holds it already
+        ++lock.depth;
+        ++m_impl->holds;
+        return WaitResult::Acquired;
+    }
+    const WaitResult result = LockFile(lock.fd, deadline);
+    if (result != WaitResult::Acquired) {
+        lock.threads.unlock();
+        return result;
+    }
+    char marker = kFree;
+    const bool abandoned = pread(lock.fd, &marker, 1, 0) == 1 && marker == kHeld;
+    // Without the marker a later holder could not tell that this one died; the mutex itself
+    // still works, so a failed write is not a failed wait.
+    (void)!pwrite(lock.fd, &kHeld, 1, 0);
+    lock.depth = 1;
+    lock.owner.store(std::this_thread::get_id());
+    ++m_impl->holds;
+    return abandoned ? WaitResult::Abandoned : WaitResult::Acquired;
+}
+
+void NamedMutex::Release() {
+    if (!m_impl->lock) return;
+    ProcessLock& lock = *m_impl->lock;
+    if (lock.owner.load() != std::this_thread::get_id()) return;  // not ours to release
+    if (--lock.depth == 0) {
+        (void)!pwrite(lock.fd, &kFree, 1, 0);
+        lock.owner.store(std::thread::id());
+        flock(lock.fd, LOCK_UN);
+    }
+    if (m_impl->holds > 0) --m_impl->holds;
+    lock.threads.unlock();
+}
+
+NamedMutexLock::NamedMutexLock(NamedMutex& mutex, std::int64_t timeoutMs)
+    : m_mutex(mutex),
+      m_result(mutex.Wait(timeoutMs)),
+      m_acquired(m_result == WaitResult::Acquired || m_result == WaitResult::Abandoned) {}
+
+NamedMutexLock::~NamedMutexLock() {
+    if (m_acquired) m_mutex.Release();
+}
+
+}  // namespace platform

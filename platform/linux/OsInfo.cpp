@@ -1,0 +1,97 @@
+#include "platform/OsInfo.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// The groups whose members administer a Linux machine, in the major distributions' naming.
+constexpr const char* kAdministratorGroups[] = {"sudo", "wheel", "admin"};
+
+std::vector<gid_t> GroupsOfUser(uid_t uid) {
+    std::vector<gid_t> groups;
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found) {
+        int count = 32;
+        groups.resize(static_cast<std::size_t>(count));
+        while (getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+            groups.resize(static_cast<std::size_t>(count));
+        }
+        groups.resize(static_cast<std::size_t>(count));
+    }
+    // The process's own groups count too: they are what a logon gave this session.
+    const int own = getgroups(0, nullptr);
+    if (own > 0) {
+        std::vector<gid_t> mine(static_cast<std::size_t>(own));
+        const int got = getgroups(own, mine.data());
+        if (got > 0) groups.insert(groups.end(), mine.begin(), mine.begin() + got);
+    }
+    groups.push_back(getegid());
+    return groups;
+}
+
+std::vector<gid_t> AdministratorGroupIds() {
+    std::vector<gid_t> ids;
+    std::vector<char> buffer(16384);
+    for (const char* name : kAdministratorGroups) {
+        group gr{};
+        group* found = nullptr;
+        if (getgrnam_r(name, &gr, buffer.data(), buffer.size(), &found) == 0 && found) {
+            ids.push_back(found->gr_gid);
+        }
+    }
+    return ids;
+}
+
+bool ParseNumber(std::string_view text, std::uint32_t* out) {
+    if (text.empty()) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::optional<OsVersion> OsInfo::Version() {
+    const char* configured = std::getenv("VELUNDER_OS_VERSION");
+    if (!configured) return OsVersion{};
+    std::vector<std::uint32_t> numbers;
+    std::string_view rest(configured);
+    for (;;) {
+        const auto dot = rest.find('.');
+        std::uint32_t number = 0;
+        if (!ParseNumber(rest.substr(0, dot), &number)) return std::nullopt;
+        numbers.push_back(number);
+        if (dot == std::string_view::npos) break;
+        rest.remove_prefix(dot + 1);
+    }
+    if (numbers.size() < 3 || numbers.size() > 4) return std::nullopt;
+    return OsVersion{numbers[0], numbers[1], numbers[2], numbers.size() == 4 ? numbers[3] : 0};
+}
+
+bool OsInfo::IsAdministratorsMember() {
+    if (const char* forced = std::getenv("VELUNDER_IS_ADMIN")) {
+        if (std::string_view(forced) == "1") return true;
+        if (std::string_view(forced) == "0") return false;
+    }
+    const uid_t uid = geteuid();
+    if (uid == 0) return true;
+    const std::vector<gid_t> groups = GroupsOfUser(uid);
+    const std::vector<gid_t> administrators = AdministratorGroupIds();
+    return std::any_of(groups.begin(), groups.end(), [&](gid_t gid) {
+        return std::find(administrators.begin(), administrators.end(), gid) != administrators.end();
+    });
+}
+
+}  // namespace platform
