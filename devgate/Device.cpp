@@ -62,10 +62,10 @@ ErrCode Device::Write(DataItemKey key, std::int32_t value) {
             }
             if (value != 0) return RESULT_BAD_ARGUMENT;
             if (!std::exchange(m_selfTestArmed, false)) return RESULT_OK;
-            return m_backend->RunCommand(CommandFor(key, 0));
+            return Observed(m_backend->RunCommand(CommandFor(key, 0)));
         case ItemForm::Beeper: {
             const char* command = CommandFor(key, value);
-            return command ? m_backend->RunCommand(command) : RESULT_BAD_ARGUMENT;
+            return command ? Observed(m_backend->RunCommand(command)) : RESULT_BAD_ARGUMENT;
         }
         case ItemForm::Number:
         case ItemForm::Level:
@@ -74,7 +74,12 @@ ErrCode Device::Write(DataItemKey key, std::int32_t value) {
     if (!state.Find(item->variable)) return RESULT_NOT_SUPPORTED;
     const auto text = ItemText(*item, value);
     if (!text || !InRange(*item, state, value)) return RESULT_BAD_ARGUMENT;
-    return m_backend->SetVariable(item->variable, *text);
+    return Observed(m_backend->SetVariable(item->variable, *text));
+}
+
+ErrCode Device::Observed(ErrCode result) {
+    Refresh();
+    return result;
 }
 
 const DeviceState& Device::Refresh() {

@@ -24,6 +24,9 @@ public:
 
 private:
     const DeviceState& Refresh();
+    // Every state a write passes through is seen, so that a self-test that starts and ends between
+    // two polls still ends with its event.
+    ErrCode Observed(ErrCode writeResult);
 
     std::unique_ptr<Backend> m_backend;
     EventDeriver m_events;

@@ -114,6 +114,10 @@ FileStatus DeviceFileStore::Update(const DeviceFile* whenMissing,
     }
     const std::string lockPath = m_path + ".lock";
     Fd lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock.Get() < 0 && errno == ENOENT && !whenMissing) {
+        *error = "no device file " + m_path;
+        return FileStatus::Missing;
+    }
     if (lock.Get() < 0) {
         *error = Failure("cannot lock", lockPath);
         return FileStatus::Unreadable;

@@ -1,5 +1,7 @@
 #include "devgate/SimBackend.h"
 
+#include <time.h>
+
 #include <utility>
 
 #include "devgate/NutValue.h"
@@ -16,6 +18,12 @@ struct BeeperCommand {
 };
 constexpr BeeperCommand kBeeperCommands[] = {
     {"beeper.mute", "muted"}, {"beeper.enable", "enabled"}, {"beeper.disable", "disabled"}};
+
+std::int64_t NowSecond() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
 
 bool IsSelfTestCommand(const std::string& command) {
     return command == "test.battery.start.quick" || command == "test.battery.start";
@@ -59,22 +67,24 @@ ErrCode SimBackend::RunCommand(const std::string& command) {
 void SimBackend::FollowFile() {
     FileSignature signature;
     const FileStatus probe = m_store.Probe(&signature);
-    if (probe == FileStatus::Ok && m_signature == signature) return;
+    if (probe == FileStatus::Ok && m_signature == signature && m_signatureSettled) return;
 
+    const std::int64_t readSecond = NowSecond();
     DeviceFile file;
     const FileStatus status = probe == FileStatus::Ok ? m_store.Load(&file, &signature) : probe;
     m_usingBuiltIn = status == FileStatus::Missing && !m_config.pathGiven;
     m_signature.reset();
     switch (status) {
         case FileStatus::Ok:
-            m_signature = signature;
+            Remember(signature, readSecond);
             Adopt(file);
             break;
         case FileStatus::Missing:
-            if (m_usingBuiltIn)
+            if (m_usingBuiltIn) {
                 Adopt(m_builtIn);
-            else
+            } else {
                 Adopt(LinkState::Absent, {});
+            }
             break;
         case FileStatus::Unreadable:
             Adopt(LinkState::Unreachable, {});
@@ -100,16 +110,22 @@ ErrCode SimBackend::Change(const std::function<void(DeviceFile&)>& change) {
         Adopt(m_builtIn);
         return RESULT_OK;
     }
+    const std::int64_t writeSecond = NowSecond();
     DeviceFile file;
     FileSignature signature;
     std::string error;
     const FileStatus status = m_store.Update(nullptr, change, &file, &signature, &error);
-    if (status != FileStatus::Ok)
+    if (status != FileStatus::Ok) {
         return status == FileStatus::Missing ? RESULT_NO_DEVICE : RESULT_FAILED;
-    // What was written is what the next stat will find: no need to read it back.
-    m_signature = signature;
+    }
+    Remember(signature, writeSecond);
     Adopt(file);
     return RESULT_OK;
+}
+
+void SimBackend::Remember(const FileSignature& signature, std::int64_t readSecond) {
+    m_signature = signature;
+    m_signatureSettled = signature.modified / 1000000000 < readSecond;
 }
 
 void SimBackend::Adopt(const DeviceFile& file) {

@@ -27,6 +27,7 @@ private:
     void FinishDueSelfTest();
     ErrCode Change(const std::function<void(DeviceFile&)>& change);
     void Adopt(const DeviceFile& file);
+    void Remember(const FileSignature& signature, std::int64_t readSecond);
     void Adopt(LinkState link, Variables variables);
 
     SimConfig m_config;
@@ -34,8 +35,11 @@ private:
     // The built-in UPS, with the writes made to it while no file exists.
     DeviceFile m_builtIn;
     bool m_usingBuiltIn = false;
-    // Of the file as last read; none while the file is missing or unreadable.
+    // Of the file as last read; none while the file is missing or unreadable. A file changed in
+    // the same second as it was read may change again without changing its signature (same
+    // size, a time stamp of coarse grain), so until a read comes later the file is read again.
     std::optional<FileSignature> m_signature;
+    bool m_signatureSettled = false;
     std::optional<std::chrono::steady_clock::time_point> m_selfTestEnds;
     DeviceState m_state;
 };

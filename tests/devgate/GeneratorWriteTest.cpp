@@ -1,0 +1,156 @@
+// CEventGenerator on the simulated UPS: writes reach the device file, bad ones change nothing,
+// and a self-test runs and reports its result.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "devgate/DeviceFile.h"
+#include "tests/devgate/SimFixture.h"
+
+namespace {
+
+class WriteTest : public SimFixture {
+protected:
+    void SetUp() override {
+        WriteDevice("# kept across writes\n" + Healthy());
+        ASSERT_EQ(generator.InitUPS(), RESULT_OK);
+    }
+    std::string Variable(const std::string& name) {
+        const auto values = devgate::DeviceFile::Parse(ReadDevice()).Values();
+        const auto it = values.find(name);
+        return it == values.end() ? "(none)" : it->second;
+    }
+    void WaitForSelfTest() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
+};
+
+struct WriteCase {
+    DataItemKey key;
+    std::int32_t value;
+    ErrCode expected;
+    const char* variable = nullptr;  // and its text afterwards, when the write succeeds
+    const char* text = nullptr;
+};
+
+TEST_F(WriteTest, WritesWithinTheirRangesReachTheFileOthersChangeNothing) {
+    const WriteCase cases[] = {
+        {TransferVoltage1, 130, RESULT_OK, "input.transfer.high", "130"},
+        {TransferVoltage1, 121, RESULT_OK, "input.transfer.high", "121"},
+        {TransferVoltage1, 133, RESULT_BAD_ARGUMENT},
+        {TransferVoltage1, 120, RESULT_BAD_ARGUMENT},
+        {TransferVoltage2, 88, RESULT_OK, "input.transfer.low", "88"},
+        {TransferVoltage2, 101, RESULT_BAD_ARGUMENT},
+        {SensitivityLevel, 0, RESULT_OK, "input.sensitivity", "L"},
+        {SensitivityLevel, 2, RESULT_OK, "input.sensitivity", "H"},
+        {SensitivityLevel, 3, RESULT_BAD_ARGUMENT},
+        {SensitivityLevel, -1, RESULT_BAD_ARGUMENT},
+        {OutletSetting3, 10, RESULT_OK, "outlet.3.setting", "10"},
+        {OutletSetting1, 0, RESULT_OK, "outlet.1.setting", "0"},
+        {OutletSetting1, 11, RESULT_BAD_ARGUMENT},
+        {AudibleAlarmControl, 1, RESULT_OK, "ups.beeper.status", "muted"},
+        {AudibleAlarmControl, 2, RESULT_OK, "ups.beeper.status", "enabled"},
+        {AudibleAlarmControl, 0, RESULT_BAD_ARGUMENT},
+        {SelfTestTrigger, 7, RESULT_BAD_ARGUMENT},
+        {NominalVoltage, 100, RESULT_NOT_SUPPORTED},
+        {TransferVoltage1Max, 140, RESULT_NOT_SUPPORTED},
+        {0x1, 1, RESULT_BAD_ARGUMENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.key << std::dec << " = " << c.value);
+        const std::string before = ReadDevice();
+        EXPECT_EQ(generator.SetDataItem(c.key, c.value), c.expected);
+        if (c.expected != RESULT_OK) {
+            EXPECT_EQ(ReadDevice(), before);
+            continue;
+        }
+        EXPECT_EQ(Variable(c.variable), c.text);
+        EXPECT_TRUE(ReadDevice().starts_with("# kept across writes\n"));
+        // The caller reads back what it wrote, at once.
+        if (c.key != AudibleAlarmControl) {
+            EXPECT_EQ(Item(c.key), c.value);
+        }
+    }
+}
+
+TEST_F(WriteTest, ASettingChangeIsAnEventAndTheAlarmShowsInTheSnapshot) {
+    ASSERT_EQ(generator.SetDataItem(AudibleAlarmControl, 1), RESULT_OK);
+    EXPECT_EQ(Snapshot().AlarmSetting, 1);
+    EXPECT_EQ(Poll(), EventSettingsChanged);
+    EXPECT_EQ(Poll(), 0u);
+    ASSERT_EQ(generator.SetDataItem(AudibleAlarmControl, 1), RESULT_OK);
+    EXPECT_EQ(Poll(), 0u) << "muting a muted alarm changes nothing";
+}
+
+TEST_F(WriteTest, AWriteKeepsWhatAnotherProcessChanged) {
+    WriteHealthyWith("ups.load", "77");  // after our last look at the file
+    ASSERT_EQ(generator.SetDataItem(OutletSetting2, 9), RESULT_OK);
+    EXPECT_EQ(Variable("ups.load"), "77");
+    EXPECT_EQ(Variable("outlet.2.setting"), "9");
+}
+
+TEST_F(WriteTest, WhatTheDeviceDoesNotReportCannotBeWritten) {
+    WriteHealthyWith("outlet.3.setting", "");
+    const std::string before = ReadDevice();
+    EXPECT_FALSE(Item(OutletSetting3));
+    EXPECT_EQ(generator.SetDataItem(OutletSetting3, 5), RESULT_NOT_SUPPORTED);
+    EXPECT_EQ(ReadDevice(), before);
+
+    // Without reported limits the device is trusted to judge the value itself.
+    WriteDevice("ups.status: OL\ninput.transfer.high: 127\n");
+    EXPECT_EQ(generator.SetDataItem(TransferVoltage1, 150), RESULT_OK);
+
+    WriteHealthyWith("sim.link", "unplugged");
+    EXPECT_EQ(generator.SetDataItem(SensitivityLevel, 1), RESULT_NO_DEVICE);
+}
+
+TEST_F(WriteTest, ASelfTestPassesAfterItsTime) {
+    ASSERT_EQ(generator.SetDataItem(SelfTestTrigger, 1), RESULT_OK);
+    EXPECT_EQ(Variable("ups.test.result"), "No test initiated") << "1 alone starts nothing";
+    ASSERT_EQ(generator.SetDataItem(SelfTestTrigger, 0), RESULT_OK);
+    EXPECT_EQ(Variable("ups.test.result"), "In progress");
+    EXPECT_EQ(Poll(), 0u);
+    WaitForSelfTest();
+    EXPECT_EQ(Poll(), EventSelfTestPassed);
+    EXPECT_EQ(Poll(), 0u);
+    EXPECT_EQ(Variable("ups.test.result"), "Done and passed");
+
+    // A second pass raises the event again, though the result text is the same.
+    generator.SetDataItem(SelfTestTrigger, 1);
+    generator.SetDataItem(SelfTestTrigger, 0);
+    WaitForSelfTest();
+    EXPECT_EQ(Poll(), EventSelfTestPassed);
+}
+
+TEST_F(WriteTest, ASelfTestFailsWhenTheDeviceSaysSo) {
+    WriteHealthyWith("sim.selftest.result", "failed");
+    Poll();
+    generator.SetDataItem(SelfTestTrigger, 1);
+    generator.SetDataItem(SelfTestTrigger, 0);
+    WaitForSelfTest();
+    EXPECT_EQ(Poll(), EventSelfTestFailed);
+    EXPECT_EQ(Variable("ups.test.result"), "Done and error");
+}
+
+TEST_F(WriteTest, NoSelfTestWithoutATriggerOnBatteryOrForALostUps) {
+    EXPECT_EQ(generator.SetDataItem(SelfTestTrigger, 0), RESULT_OK) << "release without a press";
+    WaitForSelfTest();
+    EXPECT_EQ(Poll(), 0u);
+
+    WriteHealthyWith("ups.status", "OB");
+    Poll();
+    generator.SetDataItem(SelfTestTrigger, 1);
+    EXPECT_EQ(generator.SetDataItem(SelfTestTrigger, 0), RESULT_FAILED);
+
+    WriteDevice(Healthy());
+    Poll();
+    generator.SetDataItem(SelfTestTrigger, 1);
+    ASSERT_EQ(generator.SetDataItem(SelfTestTrigger, 0), RESULT_OK);
+    WriteHealthyWith("sim.link", "unplugged");
+    EXPECT_EQ(Poll(), EventLinkLost);
+    WaitForSelfTest();
+    EXPECT_EQ(Poll(), 0u);
+    WriteDevice(Healthy());
+    EXPECT_EQ(Poll(), EventLinkMade) << "the test died with the link";
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+// A simulated UPS in a private folder: its device file, a generator on it, and small helpers to
+// change the file as another process would (by rename) and to poll.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "devgate/Devgate.h"
+#include "devgate/SimDevice.h"
+#include "tests/support/TestEnv.h"
+
+class SimFixture : public ::testing::Test {
+protected:
+    SimFixture() {
+        env.Set("DEVGATE_BACKEND", "sim");
+        env.Set("DEVGATE_SIM_FILE", path);
+        env.Set("DEVGATE_SIM_SELFTEST_MS", "40");
+        env.Set("XDG_RUNTIME_DIR", dir.File("run"));
+    }
+
+    static std::string Healthy() { return devgate::BuiltInUps().Text(); }
+
+    // Replaces the file whole, as upssim does, so that every change is seen at once.
+    void WriteDevice(const std::string& text) {
+        const std::string temp = path + ".new";
+        std::ofstream(temp, std::ios::binary) << text;
+        std::filesystem::rename(temp, path);
+    }
+    // The healthy UPS with one variable changed (or removed with an empty value).
+    void WriteHealthyWith(const std::string& name, const std::string& value) {
+        auto file = devgate::BuiltInUps();
+        if (value.empty()) {
+            file.Unset(name);
+        } else {
+            file.Set(name, value);
+        }
+        WriteDevice(file.Text());
+    }
+    std::string ReadDevice() const {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::uint32_t Poll() {
+        CEvents events;
+        EXPECT_EQ(generator.GetUPSEvents(events), RESULT_OK);
+        return events.Bits();
+    }
+    CUPSData& Snapshot() {
+        CUPSData* snapshot = nullptr;
+        EXPECT_EQ(generator.GetSnapshotHandle(&snapshot), RESULT_OK);
+        return *snapshot;
+    }
+    std::optional<double> Item(DataItemKey key) {
+        double value = -1;
+        return generator.GetDataItem(key, &value) == RESULT_OK ? std::optional(value)
+                                                               : std::nullopt;
+    }
+
+    testenv::TempDir dir;
+    testenv::ScopedEnv env;
+    std::string path = dir.File("ups.dev");
+    CEventGenerator generator;
+};
