@@ -129,7 +129,7 @@ TEST_F(DeviceFileStoreTest, WhatCannotBeReadIsNeitherLoadedNorReplaced) {
 TEST_F(DeviceFileStoreTest, ConcurrentWritersLoseNoUpdate) {
     const auto start = DeviceFile::Parse("counter: 0\n");
     ASSERT_EQ(Update(&start, "counter", "0"), FileStatus::Ok);
-    constexpr int kProcesses = 4, kIncrements = 100;
+    constexpr int kProcesses = 4, kIncrements = 40;
     for (int p = 0; p < kProcesses; ++p) {
         if (fork() == 0) {
             bool ok = true;

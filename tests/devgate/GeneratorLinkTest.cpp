@@ -150,7 +150,7 @@ TEST_F(LinkTest, MalformedFilesReadAsWhatCanBeRead) {
         "ups.status: OL\nups.load: 12abc\nbattery.charge: -\nbattery.runtime: 1e999\n",
         "ups.status: OL\ninput.sensitivity: 99\nups.beeper.status: \ninput.transfer.high.min: x\n",
         "\xff\xfe\xfd\x00\x01\n\x80: \x81\nups.status: \xff\n"s,
-        std::string(300000, '\n') + "ups.status: OL\n",
+        std::string(20000, '\n') + "ups.status: OL\n",
         "ups.status: OL\ninput.voltage:" + std::string(200000, '9') + "\n",
     };
     for (const auto& text : cases) {

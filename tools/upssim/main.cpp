@@ -1,0 +1,164 @@
+// upssim: sets and shows the variables of the simulated UPS that the Devgate library's sim
+// backend follows, and watches the UPS through the library as the program does.
+
+#include <signal.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "devgate/Devgate.h"
+#include "devgate/NutMapping.h"
+#include "devgate/NutValue.h"
+#include "devgate/SimDevice.h"
+#include "tools/upssim/DeviceEditor.h"
+#include "tools/upssim/PollPrinter.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr long kWatchPeriodMs = 3000;
+
+void PrintVariables(std::ostream& out, std::span<const devgate::VariableSpec> specs) {
+    for (const auto& spec : specs) {
+        std::string name = spec.name;
+        name.resize(std::max<std::size_t>(name.size() + 1, 26), ' ');
+        out << "  " << name << spec.meaning;
+        if (spec.kind == devgate::ValueKind::Choice) out << " [" << spec.choices << "]";
+        out << '\n';
+    }
+}
+
+void PrintHelp(std::ostream& out) {
+    out << "Usage: upssim COMMAND [ARGUMENTS]\n"
+           "Sets and shows the simulated UPS that Velunder sees through the Devgate library.\n"
+           "\n"
+           "Commands:\n"
+           "  set VAR VALUE [VAR VALUE...]  change variables (all or none)\n"
+           "  unset VAR [VAR...]            remove variables (battery.charge: battery "
+           "disconnected)\n"
+           "  unplug                        the UPS is gone (sim.link: unplugged)\n"
+           "  plug                          the UPS is back\n"
+           "  show                          one poll through the library: events, snapshot, data "
+           "items\n"
+           "  watch                         the same every 3 seconds, until interrupted\n"
+           "\n"
+           "The device file holds one \"variable: value\" per line (NUT's dummy-ups form, \"#\"\n"
+           "comments). It is DEVGATE_SIM_FILE when that is set; otherwise\n"
+           "$XDG_RUNTIME_DIR/velunder/ups.dev, else $XDG_STATE_HOME/velunder/ups.dev, else\n"
+           "~/.local/state/velunder/ups.dev. Now: "
+        << devgate::SimConfig::FromEnvironment().path
+        << "\n"
+           "Without that file the library simulates a healthy built-in UPS; set, unset, unplug\n"
+           "and plug start a missing file from that UPS. A DEVGATE_SIM_FILE naming no file means\n"
+           "no UPS at all. show is a fresh look, so it has no events to report; watch reports\n"
+           "the events of each change once.\n"
+           "\n"
+           "Variables:\n";
+    PrintVariables(out, devgate::NutVariables());
+    PrintVariables(out, devgate::SimVariables());
+    out << "\n"
+           "Environment: DEVGATE_SIM_FILE, DEVGATE_SIM_SELFTEST_MS (length of a self-test, 5000),\n"
+           "UPSSIM_WATCH_MS (watch period, 3000).\n"
+           "Exit status: 0 done, 1 the file could not be changed or the UPS not reached, 2 bad "
+           "input.\n";
+}
+
+int Fail(const std::string& message, int code) {
+    std::cerr << "upssim: " << message << '\n';
+    return code;
+}
+
+int Edited(const std::string& error) { return error.empty() ? kExitOk : Fail(error, kExitFailed); }
+
+bool Init(CEventGenerator& generator) {
+    const ErrCode result = generator.InitUPS();
+    if (result == RESULT_OK) return true;
+    Fail("the UPS library did not start (result " + std::to_string(result) +
+             "); is DEVGATE_BACKEND right?",
+         kExitFailed);
+    return false;
+}
+
+int Show() {
+    CEventGenerator generator;
+    if (!Init(generator)) return kExitFailed;
+    upssim::PrintPoll(generator, std::cout);
+    return kExitOk;
+}
+
+long WatchPeriodMs() {
+    const char* text = std::getenv("UPSSIM_WATCH_MS");
+    const auto ms = text ? devgate::ParseNumber(text) : std::nullopt;
+    return ms && *ms >= 1 && *ms <= 3600000 ? static_cast<long>(*ms) : kWatchPeriodMs;
+}
+
+// Polls until SIGINT or SIGTERM, which are taken as a request to stop, not as a failure.
+int Watch() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+
+    CEventGenerator generator;
+    if (!Init(generator)) return kExitFailed;
+    const long period = WatchPeriodMs();
+    const timespec wait{period / 1000, (period % 1000) * 1000000};
+    for (unsigned poll = 1;; ++poll) {
+        std::cout << "--- poll " << poll << '\n';
+        upssim::PrintPoll(generator, std::cout);
+        std::cout << std::flush;
+        int signal;
+        do {
+            signal = sigtimedwait(&stop, nullptr, &wait);
+        } while (signal < 0 && errno == EINTR);
+        if (signal > 0) return kExitOk;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        PrintHelp(std::cerr);
+        return kExitUsage;
+    }
+    const std::string& command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const std::string path = devgate::SimConfig::FromEnvironment().path;
+
+    if (command == "--help" || command == "-h" || command == "help") {
+        PrintHelp(std::cout);
+        return kExitOk;
+    }
+    if (command == "set") {
+        if (rest.empty() || rest.size() % 2 != 0) {
+            return Fail("set takes pairs: upssim set VAR VALUE [VAR VALUE...]", kExitUsage);
+        }
+        std::vector<upssim::Assignment> assignments;
+        for (std::size_t i = 0; i < rest.size(); i += 2)
+            assignments.emplace_back(rest[i], rest[i + 1]);
+        if (auto why = upssim::CheckAssignments(assignments); !why.empty())
+            return Fail(why, kExitUsage);
+        return Edited(upssim::SetVariables(path, assignments));
+    }
+    if (command == "unset") {
+        if (rest.empty())
+            return Fail("unset takes variables: upssim unset VAR [VAR...]", kExitUsage);
+        if (auto why = upssim::CheckNames(rest); !why.empty()) return Fail(why, kExitUsage);
+        return Edited(upssim::UnsetVariables(path, rest));
+    }
+    const bool noArguments = rest.empty();
+    if (command == "unplug" && noArguments) return Edited(upssim::Unplug(path));
+    if (command == "plug" && noArguments) return Edited(upssim::Plug(path));
+    if (command == "show" && noArguments) return Show();
+    if (command == "watch" && noArguments) return Watch();
+    return Fail("unknown command or arguments: " + command + " (upssim --help)", kExitUsage);
+}
