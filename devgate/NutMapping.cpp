@@ -135,9 +135,8 @@ constexpr const char* kLevels = "L|M|H|low|medium|normal|high";
 
 constexpr VariableSpec kNutVariables[] = {
     {kStatus, ValueKind::Flags, kStatusFlags,
-     "status flags: OL on utility, OB on battery, "
-     "LB low battery, RB replace battery, OVER overload, ALARM alarm, FSD shutting down, OFF "
-     "output off"},
+     "status flags: OL utility, OB battery, LB low battery, RB replace battery, OVER overload, "
+     "ALARM, FSD shutting down, OFF output off"},
     {"ups.load", ValueKind::Number, nullptr, "load, percent of capacity"},
     {"ups.realpower.nominal", ValueKind::Number, nullptr, "load capacity, watts"},
     {kBeeper, ValueKind::Choice, "enabled|disabled|muted", "audible alarm"},

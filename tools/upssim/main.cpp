@@ -113,7 +113,7 @@ int Watch() {
     for (unsigned poll = 1;; ++poll) {
         std::cout << "--- poll " << poll << '\n';
         upssim::PrintPoll(generator, std::cout);
-        std::cout << std::flush;
+        std::cout << std::endl;  // a blank line ends each poll, for readers of a pipe too
         int signal;
         do {
             signal = sigtimedwait(&stop, nullptr, &wait);
