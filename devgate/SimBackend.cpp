@@ -68,6 +68,9 @@ void SimBackend::FollowFile() {
     FileSignature signature;
     const FileStatus probe = m_store.Probe(&signature);
     if (probe == FileStatus::Ok && m_signature == signature && m_signatureSettled) return;
+    // Still no file: the state already is the built-in UPS or no UPS, and writes keep it so.
+    if (probe == FileStatus::Missing && m_lastProbe == FileStatus::Missing) return;
+    m_lastProbe = probe;
 
     const std::int64_t readSecond = NowSecond();
     DeviceFile file;

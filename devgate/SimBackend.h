@@ -40,6 +40,7 @@ private:
     // size, a time stamp of coarse grain), so until a read comes later the file is read again.
     std::optional<FileSignature> m_signature;
     bool m_signatureSettled = false;
+    std::optional<FileStatus> m_lastProbe;
     std::optional<std::chrono::steady_clock::time_point> m_selfTestEnds;
     DeviceState m_state;
 };
