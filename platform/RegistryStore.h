@@ -24,6 +24,8 @@ struct RegValue {
     static RegValue Dword(std::uint32_t v);       // 4 bytes, little-endian
     static RegValue Sz(const std::string& text);  // the text and its terminating NUL
     static RegValue Binary(std::vector<std::uint8_t> bytes);
+
+    friend bool operator==(const RegValue&, const RegValue&) = default;
 };
 
 struct RegNamedValue {

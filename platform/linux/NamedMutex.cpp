@@ -28,6 +28,14 @@ constexpr std::size_t kMaxEncodedName = 200;
 constexpr char kHeld = 1;
 constexpr char kFree = 0;
 
+// A blocking flock that a signal does not cut short.
+bool FlockWaiting(int fd, int operation) {
+    while (flock(fd, operation) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
 int OpenLockFile(const std::string& path) {
     return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
@@ -120,15 +128,6 @@ WaitResult LockFile(int fd, std::optional<SteadyTime> deadline) {
     }
 }
 
-// Takes the lock file's own lock for a short look: are there other users of the name?
-bool OthersHaveItOpen(const std::string& usersPath) {
-    const int probe = OpenLockFile(usersPath);
-    if (probe < 0) return false;
-    const bool others = flock(probe, LOCK_EX | LOCK_NB) != 0;
-    close(probe);
-    return others;
-}
-
 }  // namespace
 
 class NamedMutex::Impl {
@@ -159,12 +158,17 @@ NamedMutex::NamedMutex(const std::string& name, const std::string& lockDir)
     // moment exactly one finds the name new.
     const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return;
-    while (flock(dirFd, LOCK_EX) != 0 && errno == EINTR) {
+    if (!FlockWaiting(dirFd, LOCK_EX)) {
+        close(dirFd);
+        return;
     }
+    // Every open object holds a shared lock on the users file; an exclusive one is to be had
+    // only when no other object anywhere has the name open. Converting it to the shared lock
+    // is safe while this folder's creations take turns.
     m_impl->usersFd = OpenLockFile(base + ".users");
-    if (m_impl->usersFd >= 0 && flock(m_impl->usersFd, LOCK_SH) == 0) {
-        m_impl->existed = OthersHaveItOpen(base + ".users");
-        m_impl->lock = ProcessLockFor(base + ".lock");
+    if (m_impl->usersFd >= 0) {
+        m_impl->existed = flock(m_impl->usersFd, LOCK_EX | LOCK_NB) != 0;
+        if (FlockWaiting(m_impl->usersFd, LOCK_SH)) m_impl->lock = ProcessLockFor(base + ".lock");
     }
     close(dirFd);
 }
