@@ -15,6 +15,16 @@ struct Fault {
     const char* error;
 };
 
+// Each faulty input is refused, and the reason starts with the expected text.
+template <typename Parse, std::size_t N>
+void ExpectFaults(const Fault (&faults)[N], Parse parse) {
+    for (const Fault& f : faults) {
+        QString error;
+        EXPECT_FALSE(parse(f.input, &error)) << f.input;
+        EXPECT_TRUE(error.startsWith(QLatin1String(f.error))) << error.toStdString();
+    }
+}
+
 TEST(StringTableTest, ReadsTextsWithNotesBlankLinesEscapesAndWindowsLineEnds) {
     QString error;
     const auto table = StringTable::Parse(
@@ -38,11 +48,7 @@ TEST(StringTableTest, FaultsNameTheirLine) {
         {"1\tbad \\q escape\n", "line 1: unknown escape"},
         {"1\tends in a backslash\\\n", "line 1: unknown escape"},
     };
-    for (const Fault& f : faults) {
-        QString error;
-        EXPECT_FALSE(StringTable::Parse(f.input, &error)) << f.input;
-        EXPECT_TRUE(error.startsWith(QLatin1String(f.error))) << error.toStdString();
-    }
+    ExpectFaults(faults, StringTable::Parse);
 }
 
 TEST(DialogTemplateTest, ReadsSizeTitleAndControls) {
@@ -77,11 +83,7 @@ TEST(DialogTemplateTest, FaultsNameTheirLine) {
         {"dialog 100 100 1\nbutton 5 1 1 9 9 0\nedit 5 1 20 9 29 0\n",
          "line 3: control id 5 appears twice"},
     };
-    for (const Fault& f : faults) {
-        QString error;
-        EXPECT_FALSE(DialogTemplate::Parse(f.input, &error)) << f.input;
-        EXPECT_TRUE(error.startsWith(QLatin1String(f.error))) << error.toStdString();
-    }
+    ExpectFaults(faults, DialogTemplate::Parse);
 }
 
 TEST(ResourceBundleTest, AMissingFileOrAnotherKindOfFileIsRefusedWithTheReason) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -59,6 +60,16 @@ TEST_F(ResourceLibraryTest, TheProgramFolderComesBeforeTheDataFolder) {
     EXPECT_TRUE(LoadResourceLibrary());
     EXPECT_FALSE(IsEnglishUi());
     EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(ResourceLibraryTest, TheFacesOfThePagesResolveToTheBundledMetricTwin) {
+    Put("program", kEnglish);
+    ASSERT_TRUE(LoadResourceLibrary());
+    for (const char* face : {"Arial", "MS Sans Serif"}) {
+        EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(face))).family(),
+                  QStringLiteral("Liberation Sans"))
+            << face;
+    }
 }
 
 TEST_F(ResourceLibraryTest, AnUnusableFileIsPassedOverForTheNextFolder) {
