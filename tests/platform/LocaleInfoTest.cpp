@@ -155,31 +155,24 @@ TEST_F(LocaleInfoTest, GroupedNumbersOfLocalesThatAreNotInstalled) {
     }
 }
 
-// With the locale installed, its own formats are used. The locales are compiled into a private
-// folder; machines without the locale sources skip this.
+// With the locale installed, its own formats are used. Each test compiles the locale it needs
+// into a private folder; machines without the locale sources skip the test.
 class InstalledLocaleTest : public LocaleInfoTest {
 protected:
-    static void SetUpTestSuite() {
-        s_locales = std::make_unique<vlntest::TempDir>();
-        for (const char* locale : {"de_DE", "ja_JP"}) {
-            const auto run = vlntest::RunProcess({"localedef", "-i", locale, "-f", "UTF-8",
-                                                  *s_locales / (std::string(locale) + ".UTF-8")});
-            if (run.exitCode != 0) s_available = false;
-        }
-    }
-    static void TearDownTestSuite() { s_locales.reset(); }
-
-    void SetUp() override {
-        if (!s_available) GTEST_SKIP() << "localedef cannot build de_DE and ja_JP here";
-        Use("LOCPATH", s_locales->Path().c_str());
+    void UseInstalled(const std::string& locale) {
+        const auto run = vlntest::RunProcess(
+            {"localedef", "-i", locale, "-f", "UTF-8", m_locales / (locale + ".UTF-8")});
+        if (run.exitCode != 0) GTEST_SKIP() << "localedef cannot build " << locale << " here";
+        Use("LOCPATH", m_locales.Path().c_str());
+        Use("LANG", (locale + ".UTF-8").c_str());
     }
 
-    static inline std::unique_ptr<vlntest::TempDir> s_locales;
-    static inline bool s_available = true;
+    vlntest::TempDir m_locales;
 };
 
 TEST_F(InstalledLocaleTest, FormatsComeFromTheInstalledLocale) {
-    Use("LANG", "de_DE.UTF-8");
+    UseInstalled("de_DE");
+    if (IsSkipped()) return;
     EXPECT_EQ(LocaleInfo::FormatShortDate(kAfternoon), "14.12.2026");
     EXPECT_EQ(LocaleInfo::FormatTime(kAfternoon), "13:05:09");
     EXPECT_EQ(LocaleInfo::FormatTime(kAfternoon, false), "13:05");
@@ -187,12 +180,12 @@ TEST_F(InstalledLocaleTest, FormatsComeFromTheInstalledLocale) {
 }
 
 TEST_F(InstalledLocaleTest, SecondsWithAUnitAfterThemDropWithTheirUnit) {
-    Use("LANG", "ja_JP.UTF-8");
+    UseInstalled("ja_JP");
+    if (IsSkipped()) return;
     const std::string withSeconds = LocaleInfo::FormatTime(kAfternoon);
     const std::string without = LocaleInfo::FormatTime(kAfternoon, false);
-    EXPECT_NE(withSeconds.find("09"), std::string::npos) << withSeconds;
-    EXPECT_EQ(without.find("09"), std::string::npos) << without;
-    EXPECT_EQ(withSeconds.substr(0, without.size()), without) << "only the seconds go";
+    EXPECT_EQ(withSeconds, "13時05分09秒");
+    EXPECT_EQ(without, "13時05分");
 }
 
 }  // namespace
