@@ -1,0 +1,142 @@
+#include "maker/UsageRecorder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "core/RegistryKey.h"
+#include "core/SettingsKeys.h"
+#include "platform/Clock.h"
+#include "platform/WinPath.h"
+
+namespace {
+
+constexpr char kFileName[] = "datalog.trk";
+constexpr char kApplicationId[] = "QelVix";
+constexpr char kProductCode[] = "OVRA";
+constexpr std::size_t kProductCodeField = 70;
+constexpr std::uint16_t kFormatWord = 3;
+constexpr std::uint8_t kFormatByteA = 2;
+constexpr std::uint8_t kFormatByteB = 1;
+constexpr std::uint8_t kFormatByteC = 2;
+
+std::array<std::uint8_t, UsageRecorder::kHeaderSize> Header() {
+    std::array<std::uint8_t, UsageRecorder::kHeaderSize> header{};
+    std::size_t at = 0;
+    header[at++] = UsageRecorder::kHeader;
+    header[at++] = sizeof(kApplicationId) - 1;
+    std::memcpy(&header[at], kApplicationId, sizeof(kApplicationId) - 1);
+    at += sizeof(kApplicationId) - 1;
+    header[at++] = kFormatByteC;
+    header[at++] = sizeof(kProductCode) - 1;
+    std::memcpy(&header[at], kProductCode, sizeof(kProductCode) - 1);
+    at += kProductCodeField;
+    header[at++] = static_cast<std::uint8_t>(kFormatWord);
+    header[at++] = static_cast<std::uint8_t>(kFormatWord >> 8);
+    header[at++] = kFormatByteA;
+    header[at++] = kFormatByteB;
+    return header;
+}
+
+std::array<std::uint8_t, 16> UtcTimePayload() {
+    const platform::DateTime now = platform::Clock::UtcNow();
+    const int words[8] = {now.year, now.month,  now.dayOfWeek, now.day,
+                          now.hour, now.minute, now.second,    now.millisecond};
+    std::array<std::uint8_t, 16> payload{};
+    for (int i = 0; i < 8; ++i) {
+        payload[2 * i] = static_cast<std::uint8_t>(words[i]);
+        payload[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+    }
+    return payload;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(fd, data, size);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// The file's place: InstallPath (a Windows or a native path) and the file name.
+std::optional<std::string> TrackingFilePath() {
+    CRegistryKey settingsKey(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
+    // Read as the program always has; recording does not depend on it.
+    std::uint32_t collection = 0;
+    settingsKey.ReadDword(settings::kApplicationDataCollection, &collection);
+
+    char installPath[260] = {};
+    CRegistryKey productKey(settings::kProductKey, HKEY_LOCAL_MACHINE, false);
+    if (!productKey.ReadString260(settings::kInstallPath, installPath)) return std::nullopt;
+    installPath[sizeof(installPath) - 1] = '\0';
+    if (installPath[0] == '\0') return std::nullopt;
+    const std::optional<std::string> folder = platform::WinPath::ToNative(installPath);
+    if (!folder) return std::nullopt;
+    return (std::filesystem::path(*folder) / kFileName).string();
+}
+
+}  // namespace
+
+UsageRecorder::~UsageRecorder() { Close(); }
+
+bool UsageRecorder::Start() {
+    if (m_file >= 0) ::close(m_file);
+    m_file = -1;
+    const std::optional<std::string> path = TrackingFilePath();
+    if (!path) return false;
+    m_path = *path;
+    m_file = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (m_file < 0) return false;
+    const auto header = Header();
+    const bool headerWritten = WriteAll(m_file, header.data(), header.size());
+    const bool sessionStart = RecordTime(kSessionStart);
+    const bool startTime = RecordTime(kStartTime);
+    return headerWritten && sessionStart && startTime;
+}
+
+bool UsageRecorder::RecordAction(std::uint8_t screen, std::uint8_t action) {
+    const std::uint8_t data[2] = {screen, action};
+    return Append(kAction, data, sizeof(data));
+}
+
+bool UsageRecorder::RecordVisit(std::uint8_t first, std::uint8_t second) {
+    const std::uint8_t data[2] = {first, second};
+    return Append(kVisit, data, sizeof(data));
+}
+
+bool UsageRecorder::RecordChoice(std::uint8_t setting, std::uint8_t value) {
+    const std::uint8_t data[2] = {setting, value};
+    return Append(kChoice, data, sizeof(data));
+}
+
+bool UsageRecorder::RecordTime(std::uint8_t kind) {
+    if (kind != kStartTime && kind != kExitTime && kind != kSessionStart && kind != kSessionEnd) {
+        return false;
+    }
+    const auto payload = UtcTimePayload();
+    return Append(kind, payload.data(), payload.size());
+}
+
+bool UsageRecorder::Close() {
+    if (m_file < 0) return false;
+    const bool closed = ::close(m_file) == 0;
+    m_file = -1;
+    return ::unlink(m_path.c_str()) == 0 && closed;
+}
+
+bool UsageRecorder::Append(std::uint8_t kind, const std::uint8_t* payload, std::size_t size) {
+    if (m_file < 0) return false;
+    const bool kindWritten = WriteAll(m_file, &kind, 1);
+    const bool payloadWritten = WriteAll(m_file, payload, size);
+    return kindWritten && payloadWritten;
+}

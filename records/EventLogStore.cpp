@@ -1,0 +1,295 @@
+#include "records/EventLogStore.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "core/RegistryKey.h"
+#include "core/SettingsKeys.h"
+#include "platform/NamedMutex.h"
+#include "platform/WinPath.h"
+#include "records/EventLogSnapshot.h"
+
+namespace {
+
+constexpr std::uint64_t kRecordSize = EventLogRecord::kSize;
+constexpr std::uint32_t kDefaultMaxSizeKiB = 16;
+constexpr std::uint64_t kSizeCeiling = std::uint64_t{1} << 32;
+constexpr std::uint64_t kReadChunk = 4096;
+
+// Holds the log mutex for one operation. A mutex whose holder died counts as abandoned only
+// while some other process has it open; then the operation fails like a timeout (the next one
+// succeeds). When nobody else has it open, this operation is the mutex's new creator and owns it.
+class LogMutexHold {
+public:
+    LogMutexHold() : m_mutex(EventLogStore::kMutexName) {
+        if (!m_mutex.IsValid()) return;
+        switch (m_mutex.Wait(EventLogStore::kMutexWaitMs)) {
+            case platform::WaitResult::Acquired:
+                m_held = true;
+                break;
+            case platform::WaitResult::Abandoned:
+                if (m_mutex.AlreadyExisted()) {
+                    m_mutex.Release();
+                } else {
+                    m_held = true;
+                }
+                break;
+            case platform::WaitResult::TimedOut:
+            case platform::WaitResult::Failed:
+                break;
+        }
+    }
+    ~LogMutexHold() {
+        if (m_held) m_mutex.Release();
+    }
+    LogMutexHold(const LogMutexHold&) = delete;
+    LogMutexHold& operator=(const LogMutexHold&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    platform::NamedMutex m_mutex;
+    bool m_held = false;
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~FileDescriptor() { Reset(-1); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    void Reset(int fd) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = fd;
+    }
+    int Get() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// ImagePath may name the file the Windows way ("C:\\...") or as a native absolute path; a value
+// that names no place here counts as unreadable.
+std::optional<std::string> ReadImagePath(CRegistryKey& key) {
+    char buffer[260] = {};
+    if (!key.ReadString260(settings::kImagePath, buffer)) return std::nullopt;
+    buffer[sizeof(buffer) - 1] = '\0';
+    if (buffer[0] == '\0') return std::nullopt;
+    return platform::WinPath::ToNative(buffer);
+}
+
+// Anything else in the log's place (a folder, a pipe, a device) is not a log; opening it without
+// blocking and refusing it here keeps a misconfigured ImagePath from hanging the caller.
+bool IsRegularFile(int fd, std::uint64_t* size) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    *size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+// The frame of every operation: the mutex held, then the key open and ImagePath read.
+class LogAccess {
+public:
+    explicit LogAccess(const std::string& keyPath) {
+        if (!m_hold.Held()) return;
+        m_key.emplace(keyPath.c_str(), HKEY_LOCAL_MACHINE, false);
+        m_path = ReadImagePath(*m_key);
+    }
+    // RESULT_OK, or RESULT_NO_ACCESS when the mutex or ImagePath was not obtained.
+    ErrCode Result() const { return m_path ? RESULT_OK : RESULT_NO_ACCESS; }
+    const std::string& Path() const { return *m_path; }
+    CRegistryKey& Key() { return *m_key; }
+
+    // Opens the existing log for reading: RESULT_NO_FILE when there is none, RESULT_UNSET when
+    // it exists but cannot be opened.
+    ErrCode OpenForReading(FileDescriptor* file, std::uint64_t* size) const {
+        file->Reset(::open(m_path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (!file->IsOpen()) return errno == ENOENT ? RESULT_NO_FILE : RESULT_UNSET;
+        if (!IsRegularFile(file->Get(), size)) return RESULT_UNSET;
+        ::posix_fadvise(file->Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+        return RESULT_OK;
+    }
+
+private:
+    LogMutexHold m_hold;
+    std::optional<CRegistryKey> m_key;
+    std::optional<std::string> m_path;
+};
+
+// Reads from the start in chunks until one comes back short, never past capacity. False only
+// when the very first chunk fails.
+bool ReadBounded(int fd, std::uint8_t* buffer, std::uint64_t capacity, std::uint64_t* bytesRead) {
+    std::uint64_t done = 0;
+    bool anyChunk = false;
+    while (done < capacity) {
+        const std::uint64_t want = std::min(kReadChunk, capacity - done);
+        const ssize_t got = ::pread(fd, buffer + done, want, static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        anyChunk = true;
+        done += static_cast<std::uint64_t>(got);
+        if (static_cast<std::uint64_t>(got) < want) break;
+    }
+    *bytesRead = done;
+    return anyChunk || capacity == 0;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
+    while (size > 0) {
+        const ssize_t put = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += put;
+        size -= static_cast<std::size_t>(put);
+        offset += static_cast<std::uint64_t>(put);
+    }
+    return true;
+}
+
+// Writes one record at the end; a write that fails is undone so that no partial record stays.
+ErrCode WriteRecordAt(int fd, const std::uint8_t* bytes, std::uint64_t end) {
+    if (WriteAll(fd, bytes, kRecordSize, end)) return RESULT_OK;
+    [[maybe_unused]] const int ignored = ::ftruncate(fd, static_cast<off_t>(end));
+    return RESULT_UNSET;
+}
+
+void CutToZero(int fd) {
+    ::fdatasync(fd);
+    if (::ftruncate(fd, 0) == 0) ::fdatasync(fd);
+}
+
+// Drops the older half of the log so that the next record fits, keeping whole records. Returns
+// the size after it; when the file cannot be mapped it stays as it is and the record goes on top.
+std::uint64_t MakeRoom(int fd, std::uint64_t size, std::uint64_t limit) {
+    const std::uint64_t half = size / 2;
+    const std::uint64_t kept = size - half;
+    if (kept + kRecordSize > limit) {
+        CutToZero(fd);
+        return 0;
+    }
+    const std::uint64_t drop = (half / kRecordSize + 1) * kRecordSize;
+    void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED) return size;
+    auto* bytes = static_cast<std::uint8_t*>(map);
+    std::memmove(bytes, bytes + drop, size - drop);
+    // The moved records must be on disk before the cut, or a crash could keep the oldest half.
+    ::msync(map, size, MS_SYNC);
+    ::munmap(map, size);
+    if (::ftruncate(fd, static_cast<off_t>(size - drop)) != 0) return size;
+    return size - drop;
+}
+
+// A missing log is created, and its folder with it when only that last level is missing.
+ErrCode AppendToNewFile(const std::string& path, const std::uint8_t* bytes) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ignored;
+    if (!folder.empty() && !std::filesystem::exists(folder, ignored)) {
+        ::mkdir(folder.c_str(), 0777);
+    }
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DSYNC, 0666));
+    if (!file.IsOpen()) return RESULT_UNSET;
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) return RESULT_UNSET;
+    return WriteRecordAt(file.Get(), bytes, static_cast<std::uint64_t>(st.st_size));
+}
+
+}  // namespace
+
+EventLogStore::EventLogStore(const std::string& keyPath) : m_keyPath(keyPath.substr(0, 259)) {}
+
+ErrCode EventLogStore::Append(const EventLogRecord& record) {
+    LogAccess log(m_keyPath);
+    if (log.Result() != RESULT_OK) return log.Result();
+    std::uint32_t maxSizeKiB = kDefaultMaxSizeKiB;
+    log.Key().ReadDword(settings::kMaxSize, &maxSizeKiB);
+    const std::uint64_t limit = std::uint64_t{maxSizeKiB} * 1024;
+    const auto bytes = record.Encode();
+    const char* path = log.Path().c_str();
+
+    struct stat st {};
+    if (::stat(path, &st) != 0 && errno == ENOENT) return AppendToNewFile(path, bytes.data());
+    // A writer may find the log marked read-only and makes it writable again.
+    if ((st.st_mode & S_IWUSR) == 0) ::chmod(path, (st.st_mode & 07777) | S_IWUSR);
+    FileDescriptor file(::open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_DSYNC | O_NONBLOCK, 0666));
+    std::uint64_t size = 0;
+    if (!file.IsOpen() || !IsRegularFile(file.Get(), &size)) return RESULT_UNSET;
+    while (size >= kSizeCeiling) {
+        CutToZero(file.Get());
+        if (!IsRegularFile(file.Get(), &size)) return RESULT_UNSET;
+    }
+    // A record torn by a crashed writer would shift every later record; it is dropped first.
+    if (size % kRecordSize != 0) {
+        size -= size % kRecordSize;
+        if (::ftruncate(file.Get(), static_cast<off_t>(size)) != 0) return RESULT_UNSET;
+    }
+    if (size > limit || limit - size < kRecordSize) size = MakeRoom(file.Get(), size, limit);
+    return WriteRecordAt(file.Get(), bytes.data(), size);
+}
+
+ErrCode EventLogStore::Clear() {
+    LogAccess log(m_keyPath);
+    if (log.Result() != RESULT_OK) return log.Result();
+    return ::unlink(log.Path().c_str()) == 0 ? RESULT_OK : RESULT_UNSET;
+}
+
+ErrCode EventLogStore::GetSize(std::uint64_t* size) {
+    LogAccess log(m_keyPath);
+    if (log.Result() != RESULT_OK) return log.Result();
+    FileDescriptor file;
+    return log.OpenForReading(&file, size);
+}
+
+ErrCode EventLogStore::Read(std::uint8_t* buffer, std::uint64_t capacity,
+                            std::uint64_t* bytesRead) {
+    *bytesRead = 0;
+    LogAccess log(m_keyPath);
+    if (log.Result() != RESULT_OK) return log.Result();
+    FileDescriptor file;
+    std::uint64_t size = 0;
+    if (const ErrCode opened = log.OpenForReading(&file, &size); opened != RESULT_OK) {
+        return opened;
+    }
+    return ReadBounded(file.Get(), buffer, capacity, bytesRead) ? RESULT_OK : RESULT_UNSET;
+}
+
+EventLogSnapshot EventLogStore::TakeSnapshot() {
+    LogAccess log(m_keyPath);
+    if (log.Result() != RESULT_OK) return EventLogSnapshot(log.Result());
+    FileDescriptor file;
+    std::uint64_t size = 0;
+    if (const ErrCode opened = log.OpenForReading(&file, &size); opened != RESULT_OK) {
+        return EventLogSnapshot(opened);
+    }
+    const std::uint64_t capacity = size / kRecordSize * kRecordSize;
+    std::vector<std::uint8_t> buffer(capacity);
+    std::uint64_t bytesRead = 0;
+    if (!ReadBounded(file.Get(), buffer.data(), capacity, &bytesRead)) {
+        return EventLogSnapshot(RESULT_UNSET);
+    }
+    return EventLogSnapshot::FromBytes(buffer.data(), bytesRead);
+}
+
+ErrCode EventLogStore::CountEvents(std::uint32_t code, const EventTime* start, int* count) {
+    const EventLogSnapshot log = TakeSnapshot();
+    if (log.Result() == RESULT_OK) *count += log.CountEvents(code, start);
+    return log.Result();
+}
+
+ErrCode EventLogStore::FindLatest(std::uint32_t code, const EventTime& start,
+                                  std::optional<EventLogRecord>* found) {
+    const EventLogSnapshot log = TakeSnapshot();
+    *found = log.FindLatest(code, start);
+    return log.Result();
+}
+
+bool EventLogStore::IsProblemOpen() { return TakeSnapshot().IsProblemOpen(); }

@@ -1,0 +1,50 @@
+#pragma once
+// The event log file, shared with the writer outside the program. Every operation finds the file
+// through the registry, holds the session's log mutex for its own duration only, and answers with
+// an ErrCode: RESULT_OK, RESULT_NO_FILE (no log file), RESULT_NO_ACCESS (mutex not obtained or
+// ImagePath unreadable) or RESULT_UNSET (file present but not openable, or nothing to delete).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devgate/Devgate.h"
+#include "records/EventLogRecord.h"
+
+class EventLogSnapshot;
+
+class EventLogStore {
+public:
+    static constexpr const char* kMutexName = "Local\\QEL_MERO_EVENTLOG_MUTEX";
+    static constexpr std::int64_t kMutexWaitMs = 1000;
+
+    // keyPath is the Eventlogging key under HKEY_LOCAL_MACHINE (at most 259 characters kept).
+    explicit EventLogStore(const std::string& keyPath);
+
+    // Appends one record, first making room when the file would outgrow MaxSize KiB: the older
+    // half (rounded up to a whole record, plus one record when already whole) is dropped, or
+    // the whole file when even the newer half is too large. A file of 4 GiB or more is emptied.
+    ErrCode Append(const EventLogRecord& record);
+    // RESULT_OK when the file existed and was deleted, else RESULT_UNSET.
+    ErrCode Clear();
+    ErrCode GetSize(std::uint64_t* size);
+    // Reads the file from its start, never more than capacity bytes.
+    ErrCode Read(std::uint8_t* buffer, std::uint64_t capacity, std::uint64_t* bytesRead);
+
+    // The whole records of the file, read under one hold of the mutex: a consistent copy that
+    // any number of queries can share.
+    EventLogSnapshot TakeSnapshot();
+
+    // Adds the records with this code (and, with a start, a time at or after it) to *count;
+    // *count is left alone when the log cannot be read.
+    ErrCode CountEvents(std::uint32_t code, const EventTime* start, int* count);
+    // The newest record with this code, if its time is at or after start; nullopt otherwise.
+    ErrCode FindLatest(std::uint32_t code, const EventTime& start,
+                       std::optional<EventLogRecord>* found);
+    // The newest record is the start of a problem.
+    bool IsProblemOpen();
+
+private:
+    std::string m_keyPath;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// Where the statistics get their words: the resource library in the program, a table in tests
+// and tools.
+
+#include <optional>
+#include <string>
+
+class TextSource {
+public:
+    virtual ~TextSource() = default;
+    // The text with this string id; nullopt when it cannot be loaded.
+    virtual std::optional<std::string> Text(int id) const = 0;
+};

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/SettingsKeys.h"
+#include "maker/UsageRecorder.h"
+#include "platform/Clock.h"
+#include "platform/RegistryStore.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class UsageRecorderTest : public ::testing::Test {
+protected:
+    UsageRecorderTest() {
+        std::filesystem::create_directories(system.dir.Path() / "install");
+        SetInstallPath(InstallFolder());
+    }
+
+    std::string InstallFolder() const { return system.dir.File("install"); }
+    std::string TrackingFile() const { return InstallFolder() + "/datalog.trk"; }
+
+    void SetInstallPath(const std::string& path) {
+        platform::RegistryStore(platform::RegHive::LocalMachine)
+            .SetValue(settings::kProductKey, settings::kInstallPath, platform::RegValue::Sz(path));
+    }
+
+    Bytes FileBytes() const {
+        std::ifstream in(TrackingFile(), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // The record of a time kind as the fake clock makes it.
+    static Bytes TimeRecord(std::uint8_t kind) {
+        const platform::DateTime utc = platform::Clock::UtcNow();
+        Bytes r = {kind};
+        for (const int word : {utc.year, utc.month, utc.dayOfWeek, utc.day, utc.hour, utc.minute,
+                               utc.second, utc.millisecond}) {
+            r.push_back(static_cast<std::uint8_t>(word));
+            r.push_back(static_cast<std::uint8_t>(word >> 8));
+        }
+        return r;
+    }
+
+    static Bytes Header() {
+        Bytes h = {0, 6, 'Q', 'e', 'l', 'V', 'i', 'x', 2, 4, 'O', 'V', 'R', 'A'};
+        h.resize(10 + 70, 0);
+        for (const std::uint8_t b : {3, 0, 2, 1}) h.push_back(b);
+        return h;
+    }
+
+    static Bytes Concat(const std::vector<Bytes>& parts) {
+        Bytes all;
+        for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    }
+
+    testenv::IsolatedSystem system;
+    platform::ScopedFakeClock clock{{2026, 7, 3, 14, 9, 30, 5, 250}};
+};
+
+TEST_F(UsageRecorderTest, SessionLeavesTheHeaderAndEveryRecordInOrderThenNoFile) {
+    UsageRecorder recorder;
+    ASSERT_TRUE(recorder.Start());
+    const Bytes start = Concat({Header(), TimeRecord(8), TimeRecord(1)});
+    EXPECT_EQ(Header().size(), UsageRecorder::kHeaderSize);
+    EXPECT_EQ(FileBytes(), start);
+
+    // The alarm page is shown, its change applied, and the program exits.
+    EXPECT_TRUE(recorder.RecordVisit(3, 8));
+    EXPECT_TRUE(recorder.RecordAction(8, 44));
+    EXPECT_TRUE(recorder.RecordChoice(21, 73));
+    EXPECT_TRUE(recorder.RecordTime(UsageRecorder::kExitTime));
+    EXPECT_TRUE(recorder.RecordTime(UsageRecorder::kSessionEnd));
+    EXPECT_EQ(FileBytes(),
+              Concat({start, {6, 3, 8}, {5, 8, 44}, {7, 21, 73}, TimeRecord(2), TimeRecord(9)}));
+
+    EXPECT_TRUE(recorder.Close());
+    EXPECT_FALSE(std::filesystem::exists(TrackingFile()));
+    EXPECT_FALSE(recorder.RecordVisit(2, 5)) << "records after the close are dropped";
+}
+
+TEST_F(UsageRecorderTest, TimeRecordsAreInUtc) {
+    UsageRecorder recorder;
+    ASSERT_TRUE(recorder.Start());
+    const Bytes bytes = FileBytes();
+    const platform::DateTime utc = platform::Clock::UtcNow();
+    ASSERT_GE(bytes.size(), 84u + 17u);
+    EXPECT_EQ(bytes[84], 8);
+    EXPECT_EQ(bytes[85] | bytes[86] << 8, utc.year);
+    EXPECT_EQ(bytes[93] | bytes[94] << 8, utc.hour);
+    EXPECT_EQ(bytes[99] | bytes[100] << 8, 250);
+}
+
+TEST_F(UsageRecorderTest, RecordsBeforeTheStartAreDropped) {
+    UsageRecorder recorder;
+    EXPECT_FALSE(recorder.RecordVisit(2, 6));
+    EXPECT_FALSE(recorder.RecordTime(UsageRecorder::kExitTime));
+    ASSERT_TRUE(recorder.Start());
+    EXPECT_EQ(FileBytes(), Concat({Header(), TimeRecord(8), TimeRecord(1)}));
+}
+
+TEST_F(UsageRecorderTest, StartReplacesAFileLeftBehind) {
+    std::ofstream(TrackingFile()) << std::string(500, 'z');
+    UsageRecorder recorder;
+    ASSERT_TRUE(recorder.Start());
+    EXPECT_EQ(FileBytes(), Concat({Header(), TimeRecord(8), TimeRecord(1)}));
+}
+
+TEST_F(UsageRecorderTest, OnlyTimeKindsTakeATime) {
+    UsageRecorder recorder;
+    ASSERT_TRUE(recorder.Start());
+    const Bytes before = FileBytes();
+    for (const std::uint8_t kind : {0, 3, 5, 6, 7, 10, 255}) {
+        EXPECT_FALSE(recorder.RecordTime(kind)) << int(kind);
+    }
+    EXPECT_EQ(FileBytes(), before);
+}
+
+TEST_F(UsageRecorderTest, WithoutAUsableInstallPathNothingIsRecorded) {
+    for (const std::string path : {"", "relative\\folder", "missing-value"}) {
+        if (path == "missing-value") {
+            platform::RegistryStore(platform::RegHive::LocalMachine)
+                .DeleteValue(settings::kProductKey, settings::kInstallPath);
+        } else {
+            SetInstallPath(path);
+        }
+        UsageRecorder recorder;
+        EXPECT_FALSE(recorder.Start()) << path;
+        EXPECT_FALSE(recorder.IsRecording());
+        EXPECT_FALSE(recorder.RecordVisit(2, 5));
+    }
+    EXPECT_FALSE(std::filesystem::exists(TrackingFile()));
+}
+
+TEST_F(UsageRecorderTest, WindowsInstallPathIsMappedThroughTheDriveTable) {
+    system.env.Set("VELUNDER_DRIVES", "C=" + system.dir.Path().string());
+    SetInstallPath("C:\\install");
+    UsageRecorder recorder;
+    ASSERT_TRUE(recorder.Start());
+    EXPECT_TRUE(std::filesystem::exists(TrackingFile()));
+}
+
+TEST_F(UsageRecorderTest, DestroyingTheRecorderDeletesItsFile) {
+    {
+        UsageRecorder recorder;
+        ASSERT_TRUE(recorder.Start());
+        ASSERT_TRUE(std::filesystem::exists(TrackingFile()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(TrackingFile()));
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// A private machine store, lock folder and event log for one test (in this process and in every
+// process it starts), with the Eventlogging values set so that the log is LogPath().
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "records/EventLogRecord.h"
+#include "tests/support/TestEnv.h"
+
+class EventLogTestEnv {
+public:
+    EventLogTestEnv();
+
+    const std::string& LogPath() const { return m_logPath; }
+
+    void SetMachineValue(const std::string& key, const std::string& name, std::uint32_t value);
+    void SetMachineValue(const std::string& key, const std::string& name, const std::string& value);
+    void DeleteMachineValue(const std::string& key, const std::string& name);
+    void SetMaxSize(std::uint32_t kib);
+    void SetTestUsage(std::uint32_t value);
+
+    void WriteLog(const std::vector<EventLogRecord>& records) const;
+    void WriteLogBytes(const std::vector<std::uint8_t>& bytes) const;
+    std::vector<std::uint8_t> ReadLogBytes() const;  // empty when there is no file
+    std::vector<EventLogRecord> ReadLog() const;     // whole records only
+
+    testenv::IsolatedSystem system;
+
+private:
+    std::string m_logPath;
+};
+
+// A record at the given local time with the given code; day of week and milliseconds stay 0.
+EventLogRecord MakeRecord(int year, int month, int day, int hour, int minute, int second,
+                          std::uint32_t code);
