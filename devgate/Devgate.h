@@ -114,7 +114,8 @@ public:
     bool IsDevicePresent();
     // Fills events with everything triggered since the previous call.
     ErrCode GetUPSEvents(CEvents& events);
-    // Stores the library-owned snapshot; the pointer stays valid until the generator ends.
+    // Stores the library-owned snapshot; the pointer stays valid until the generator ends. While
+    // no UPS is linked every value in it is absent. Before InitUPS nothing is stored.
     ErrCode GetSnapshotHandle(CUPSData** snapshot);
     ErrCode GetDataItem(DataItemKey key, double* value);
     ErrCode SetDataItem(DataItemKey key, std::int32_t value);
