@@ -42,9 +42,11 @@ struct Library {
     std::optional<StringTable> programTexts;
 };
 
+// Never destroyed: the bundle stays registered for the life of the process, and unregistering it
+// during static destruction would reach Qt's resource registry after that is gone.
 Library& Lib() {
-    static Library library;
-    return library;
+    static Library* const library = new Library;
+    return *library;
 }
 
 void ReportMissing() {
