@@ -7,6 +7,8 @@
 
 namespace devgate {
 
+// Without the blanks (spaces, tabs, line ends) around it.
+std::string_view Trim(std::string_view text);
 // The whole text as a finite number (surrounding blanks allowed); anything else is no number.
 std::optional<double> ParseNumber(std::string_view text);
 // Whole numbers without a fraction, others with up to six significant decimals.
