@@ -1,0 +1,3 @@
+#include "ui/controls/CMainMenuLink.h"
+
+CMainMenuLink::CMainMenuLink() : CMainMenuTxt(true) {}

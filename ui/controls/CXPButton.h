@@ -1,0 +1,35 @@
+#pragma once
+// A rounded push button with a 64-band gradient face, an orange inner frame while the pointer is
+// over it and a blue one while it has the focus. Painted off-screen (CMemDC) so it never flickers.
+
+#include <QAbstractButton>
+
+#include "ui/framework/LocaleClass.h"
+
+class CXPButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    CXPButton();
+
+    // Puts the button on its page; ctlstyle::DefaultButton gives the pressed-or-focused face.
+    void Create(const QString& text, unsigned style, const QRect& rect, QWidget* parent, int id);
+
+    bool IsHovered() const { return m_hovered; }
+
+    static FontSpec TextFont(LocaleClass localeClass);
+    // Colour of gradient band 0..63 of the face.
+    static QColor BandColor(int band, bool hovered, bool pressedOrFocused);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void PointerMoved(const QPoint& pos);
+
+    bool m_hovered = false;
+    bool m_tracking = false;
+    bool m_default = false;
+};

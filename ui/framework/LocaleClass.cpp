@@ -1,0 +1,67 @@
+#include "ui/framework/LocaleClass.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/LocaleInfo.h"
+
+namespace {
+
+// "MS Sans Serif" was a bitmap face whose smallest size is 8 points (a 13-pixel cell, 11-pixel
+// characters); the system gave that size for any smaller request, so the lists and check boxes
+// that ask for 9 pixels were always drawn at it.
+constexpr int kMsSansSerifSmallestPixels = 11;
+
+}  // namespace
+
+LocaleClass LocaleClassOf(std::string_view crtLocaleName) {
+    if (crtLocaleName == "Japanese_Japan.932") return LocaleClass::Japanese;
+    if (crtLocaleName == "Polish_Poland.1250" || crtLocaleName == "Hungarian_Hungary.1250") {
+        return LocaleClass::CentralEuropean;
+    }
+    if (crtLocaleName == "Russian_Russia.1251") return LocaleClass::Cyrillic;
+    return LocaleClass::Western;
+}
+
+LocaleClass GetLocaleClass() { return LocaleClassOf(platform::LocaleInfo::CrtLocaleName()); }
+
+int CharacterSetOf(LocaleClass localeClass) {
+    switch (localeClass) {
+        case LocaleClass::Japanese:
+            return 128;
+        case LocaleClass::CentralEuropean:
+            return 238;
+        case LocaleClass::Cyrillic:
+            return 204;
+        case LocaleClass::Western:
+            break;
+    }
+    return 0;
+}
+
+FontSpec LocaleFont(QStringView face, int pixelHeight, int weight) {
+    FontSpec spec;
+    spec.face = face.toString();
+    spec.pixelHeight = pixelHeight;
+    spec.weight = weight;
+    spec.charSet = CharacterSetOf(GetLocaleClass());
+    return spec;
+}
+
+QFont MakeFont(const FontSpec& spec) {
+    QFont font(spec.face);
+    int pixels = spec.pixelHeight;
+    if (spec.face == kFaceMsSansSerif) pixels = std::max(pixels, kMsSansSerifSmallestPixels);
+    font.setPixelSize(std::max(pixels, 1));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 1, 1000)));
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+void InstallFontSubstitutes() {
+    QFont::insertSubstitution(kFaceArial.toString(), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(kFaceMsSansSerif.toString(), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(kFaceJapanese.toString(), QStringLiteral("Noto Sans CJK JP"));
+}
