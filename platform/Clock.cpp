@@ -6,6 +6,8 @@
 #include <ctime>
 #include <optional>
 
+#include "platform/DateTimeTm.h"
+
 namespace platform {
 
 namespace {
@@ -33,11 +35,6 @@ std::optional<TimePoint> FakeNowFromEnvironment() {
 const std::optional<TimePoint>& FakeNow() {
     static const std::optional<TimePoint> fake = FakeNowFromEnvironment();
     return fake;
-}
-
-DateTime FromTm(const std::tm& tm, int millisecond) {
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_wday, tm.tm_mday,
-            tm.tm_hour,        tm.tm_min,     tm.tm_sec,  millisecond};
 }
 
 int MillisecondOf(TimePoint tp) {
@@ -69,14 +66,7 @@ DateTime Clock::UtcNow() {
 }
 
 TimePoint Clock::FromLocal(const DateTime& local) {
-    std::tm tm{};
-    tm.tm_year = local.year - 1900;
-    tm.tm_mon = local.month - 1;
-    tm.tm_mday = local.day;
-    tm.tm_hour = local.hour;
-    tm.tm_min = local.minute;
-    tm.tm_sec = local.second;
-    tm.tm_isdst = -1;  // let the time zone decide whether summer time applies
+    std::tm tm = ToTm(local);
     return std::chrono::system_clock::from_time_t(std::mktime(&tm)) +
            std::chrono::milliseconds(local.millisecond);
 }

@@ -127,6 +127,16 @@ const Entry* FindIn(const Entry (&table)[N], Match match) {
     return it == std::end(table) ? nullptr : &*it;
 }
 
+// The entry for the language in that country, else for the language alone.
+template <typename Entry, std::size_t N>
+const Entry* FindClosest(const Entry (&table)[N], const LocaleParts& parts) {
+    const std::string withCountry = parts.language + "_" + parts.country;
+    if (const Entry* entry = FindIn(table, [&](const auto& e) { return withCountry == e.code; })) {
+        return entry;
+    }
+    return FindIn(table, [&](const auto& e) { return parts.language == e.code; });
+}
+
 std::string Lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -150,11 +160,7 @@ LocaleParts LocaleTables::Parse(std::string_view localeName) {
 }
 
 const LanguageEntry* LocaleTables::FindLanguage(const LocaleParts& parts) {
-    const std::string withCountry = parts.language + "_" + parts.country;
-    if (const auto* entry =
-            FindIn(kLanguages, [&](const auto& e) { return withCountry == e.code; }))
-        return entry;
-    return FindIn(kLanguages, [&](const auto& e) { return parts.language == e.code; });
+    return FindClosest(kLanguages, parts);
 }
 
 const CountryEntry* LocaleTables::FindCountry(std::string_view iso) {
@@ -162,14 +168,8 @@ const CountryEntry* LocaleTables::FindCountry(std::string_view iso) {
 }
 
 const FormatEntry& LocaleTables::FindFormats(const LocaleParts& parts) {
-    const std::string withCountry = parts.language + "_" + parts.country;
-    if (const auto* entry = FindIn(kFormats, [&](const auto& e) { return withCountry == e.code; }))
-        return *entry;
-    if (const auto* entry =
-            FindIn(kFormats, [&](const auto& e) { return parts.language == e.code; })) {
-        return *entry;
-    }
-    return kFormats[0];
+    const FormatEntry* entry = FindClosest(kFormats, parts);
+    return entry ? *entry : kFormats[0];
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/DateTimeTm.h"
 #include "platform/LocaleTables.h"
 
 namespace platform {
@@ -141,15 +142,7 @@ std::string WithoutSeconds(const std::string& format) {
 }
 
 std::string Format(const std::string& format, const DateTime& local, locale_t locale) {
-    std::tm tm{};
-    tm.tm_year = local.year - 1900;
-    tm.tm_mon = local.month - 1;
-    tm.tm_mday = local.day;
-    tm.tm_wday = local.dayOfWeek;
-    tm.tm_hour = local.hour;
-    tm.tm_min = local.minute;
-    tm.tm_sec = local.second;
-    tm.tm_isdst = -1;
+    const std::tm tm = ToTm(local);
     char buffer[256];
     const std::size_t size = strftime_l(buffer, sizeof(buffer), format.c_str(), &tm, locale);
     return std::string(buffer, size);
