@@ -17,7 +17,7 @@ struct LaunchRequest {
 
 struct LaunchResult {
     bool ok = false;
-    pid_t pid = -1;
+    pid_t pid = -1;  // for information only: the launcher reaps its children itself
 };
 
 class Launcher {

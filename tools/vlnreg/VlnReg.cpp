@@ -388,7 +388,11 @@ RegResult VlnReg::ApplyHives(const std::vector<RegFileChange>& changes,
             if (change.key.hive != hives[index]) continue;
             const RegResult result = ApplyChange(t, change);
             if (result != RegResult::Ok) {
-                *failure = "line " + std::to_string(change.line) + ": the change cannot be made";
+                // A store fault is told by the store itself once the transaction has ended.
+                if (result != RegResult::StoreUnavailable) {
+                    *failure =
+                        "line " + std::to_string(change.line) + ": the change cannot be made";
+                }
                 inner = result;
                 return false;
             }
