@@ -195,9 +195,15 @@ RegResult SqliteHive::Run(Mode mode, const std::function<bool(RegTransaction&)>&
 
     result = Begin(mode);
     if (result != RegResult::Ok) return result;
-    Content content = Content::Foreign;
-    result = CheckContent(&content);
-    if (result != RegResult::Ok) return result;
+    // Once this connection has seen the schema it stays this store's: the open file cannot turn
+    // into another program's database underneath it.
+    Content content = Content::Ours;
+    if (!m_schemaSeen) {
+        result = CheckContent(&content);
+        if (result != RegResult::Ok) return result;
+        // A schema made by this transaction counts only once it is committed and seen again.
+        m_schemaSeen = content == Content::Ours;
+    }
     if (content == Content::Foreign) {
         return Unavailable("the database holds something other than a settings store");
     }

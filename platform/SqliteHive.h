@@ -47,6 +47,7 @@ private:
     std::string m_path;
     mode_t m_folderMode;
     sqlite3* m_db = nullptr;
+    bool m_schemaSeen = false;
     std::string m_error;
 };
 

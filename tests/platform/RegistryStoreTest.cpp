@@ -221,6 +221,20 @@ TEST_F(RegistryStoreTest, TransactCommitsAllOrNothing) {
     EXPECT_EQ(DwordAt(store, "K", "Kept"), 4u);
 }
 
+TEST_F(RegistryStoreTest, AFirstTransactionThatRollsBackLeavesAnEmptyStore) {
+    RegistryStore store(RegHive::CurrentUser, StorePath());
+    EXPECT_EQ(store.Transact([](RegTransaction& t) {
+        t.SetValue("K", "v", RegValue::Dword(1));
+        return false;
+    }),
+              RegResult::RolledBack);
+    RegValue value;
+    EXPECT_EQ(store.GetValue("K", "v", &value), RegResult::NotFound);
+    EXPECT_FALSE(store.KeyExists("K"));
+    ASSERT_EQ(store.SetValue("K", "v", RegValue::Dword(2)), RegResult::Ok);
+    EXPECT_EQ(DwordAt(store, "K", "v"), 2u);
+}
+
 TEST_F(RegistryStoreTest, ReadTransactionRefusesWrites) {
     RegistryStore store(RegHive::CurrentUser, StorePath());
     ASSERT_EQ(store.CreateKey("K"), RegResult::Ok);
