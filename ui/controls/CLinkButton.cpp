@@ -4,10 +4,9 @@
 #include <QStyle>
 #include <QStyleOption>
 
-#include "ui/controls/CommandTarget.h"
 #include "ui/controls/ControlColors.h"
-#include "ui/controls/ControlStyle.h"
 #include "ui/controls/DisabledText.h"
+#include "ui/framework/ResourceLibrary.h"
 
 namespace {
 
@@ -21,16 +20,8 @@ constexpr int kWrappedCentred = Qt::AlignCenter | Qt::TextWordWrap;
 
 }  // namespace
 
-CLinkButton::CLinkButton() {
-    setMouseTracking(true);
-    connect(this, &QAbstractButton::clicked, this, [this] { SendCommand(this, kBnClicked); });
-}
-
-void CLinkButton::Create(const QString& text, unsigned style, const QRect& rect, QWidget* parent,
-                         int id) {
-    m_default = style & ctlstyle::DefaultButton;
-    setText(text);
-    PlaceControl(this, style, rect, parent, id);
+void CLinkButton::SetIcon(int inId, int outId) {
+    SetIcon(LoadPicture(inId), outId ? LoadPicture(outId) : QPixmap());
 }
 
 void CLinkButton::SetIcon(const QPixmap& in, const QPixmap& out) {

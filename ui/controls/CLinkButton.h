@@ -3,21 +3,20 @@
 // optional small icon and a bold caption on a white ground, and reports a click to its page as
 // the command with its id. Each paint runs the drawing steps background, border, icon, text.
 
-#include <QAbstractButton>
 #include <QPixmap>
 
+#include "ui/controls/COwnerDrawnButton.h"
 #include "ui/framework/LocaleClass.h"
 
-class CLinkButton : public QAbstractButton {
+class CLinkButton : public COwnerDrawnButton {
     Q_OBJECT
 public:
-    // Puts the button on its page; a default push button (ctlstyle::DefaultButton) is remembered.
-    void Create(const QString& text, unsigned style, const QRect& rect, QWidget* parent, int id);
-    // The icon for the hovered or pressed look and an optional one for the normal look.
+    // The icon for the hovered or pressed look and an optional one for the normal look, by
+    // picture id from the resource library (0: none), or as pictures.
+    void SetIcon(int inId, int outId = 0);
     void SetIcon(const QPixmap& in, const QPixmap& out = QPixmap());
 
     bool IsHovered() const { return m_hover; }
-    bool IsDefault() const { return m_default; }
 
     // The caption's font in a locale class; chosen anew each time the caption is drawn.
     static FontSpec TextFont(LocaleClass localeClass);
@@ -35,7 +34,7 @@ protected:
         int flags = 0;
     };
 
-    CLinkButton();
+    CLinkButton() = default;
 
     virtual void DrawBackground(QPainter& painter, const PaintState& state);
     virtual void DrawBorder(QPainter& painter, const PaintState& state);
@@ -53,7 +52,6 @@ private:
 
     bool m_drawBorder = false;
     bool m_hover = false;
-    bool m_default = false;
     QPixmap m_iconIn;
     QPixmap m_iconOut;
 };

@@ -6,9 +6,7 @@
 #include <algorithm>
 
 #include "ui/controls/CMemDC.h"
-#include "ui/controls/CommandTarget.h"
 #include "ui/controls/ControlColors.h"
-#include "ui/controls/ControlStyle.h"
 #include "ui/controls/DisabledText.h"
 
 namespace {
@@ -53,18 +51,6 @@ void DrawInnerFrame(QPainter& painter, const QRect& face, const FramePens& pens)
 
 }  // namespace
 
-CXPButton::CXPButton() {
-    setMouseTracking(true);
-    connect(this, &QAbstractButton::clicked, this, [this] { SendCommand(this, kBnClicked); });
-}
-
-void CXPButton::Create(const QString& text, unsigned style, const QRect& rect, QWidget* parent,
-                       int id) {
-    m_default = style & ctlstyle::DefaultButton;
-    setText(text);
-    PlaceControl(this, style, rect, parent, id);
-}
-
 FontSpec CXPButton::TextFont(LocaleClass localeClass) {
     if (localeClass == LocaleClass::Japanese) return LocaleFont(kFaceJapanese, 13, kWeightBold);
     return LocaleFont(kFaceArial, 15, kWeightBold);
@@ -91,7 +77,7 @@ void CXPButton::paintEvent(QPaintEvent*) {
 
     const bool focused = hasFocus();
     const bool selected = isDown();
-    const bool pressedOrFocused = focused || selected || m_default;
+    const bool pressedOrFocused = focused || selected || IsDefault();
     const QRect face = rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
     DrawFaceGradient(painter, face, m_hovered, pressedOrFocused);
     if (m_hovered || focused) DrawInnerFrame(painter, face, m_hovered ? kHoverPens : kFocusPens);
@@ -117,17 +103,17 @@ void CXPButton::PointerMoved(const QPoint& pos) {
 
 void CXPButton::enterEvent(QEnterEvent* event) {
     PointerMoved(event->position().toPoint());
-    QAbstractButton::enterEvent(event);
+    COwnerDrawnButton::enterEvent(event);
 }
 
 void CXPButton::mouseMoveEvent(QMouseEvent* event) {
     PointerMoved(event->position().toPoint());
-    QAbstractButton::mouseMoveEvent(event);
+    COwnerDrawnButton::mouseMoveEvent(event);
 }
 
 void CXPButton::leaveEvent(QEvent* event) {
     m_tracking = false;
     m_hovered = false;
     update();
-    QAbstractButton::leaveEvent(event);
+    COwnerDrawnButton::leaveEvent(event);
 }

@@ -2,17 +2,14 @@
 // A rounded push button with a 64-band gradient face, an orange inner frame while the pointer is
 // over it and a blue one while it has the focus. Painted off-screen (CMemDC) so it never flickers.
 
-#include <QAbstractButton>
-
+#include "ui/controls/COwnerDrawnButton.h"
 #include "ui/framework/LocaleClass.h"
 
-class CXPButton : public QAbstractButton {
+class CXPButton : public COwnerDrawnButton {
     Q_OBJECT
 public:
-    CXPButton();
-
-    // Puts the button on its page; ctlstyle::DefaultButton gives the pressed-or-focused face.
-    void Create(const QString& text, unsigned style, const QRect& rect, QWidget* parent, int id);
+    // A default push button (ctlstyle::DefaultButton) shows the pressed-or-focused face.
+    CXPButton() = default;
 
     bool IsHovered() const { return m_hovered; }
 
@@ -31,5 +28,4 @@ private:
 
     bool m_hovered = false;
     bool m_tracking = false;
-    bool m_default = false;
 };

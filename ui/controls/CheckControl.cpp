@@ -12,6 +12,7 @@ void PrepareCheckControl(QAbstractButton& button, const QString& text, unsigned 
                          const QRect& rect, QWidget* parent, int id) {
     button.setText(text);
     SetControlColors(&button, colors::kDarkBlue, colors::kWhite);
+    button.setBackgroundRole(QPalette::Window);
     button.setAutoFillBackground(true);
     button.setFont(MakeFont(CQelCombo::TextFont(GetLocaleClass())));
     // Radio buttons the page checks itself must not uncheck their neighbours either.

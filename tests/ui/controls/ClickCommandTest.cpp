@@ -37,48 +37,28 @@ protected:
     TestPage page;
 };
 
+// A control of class T on the page with id 32792.
+template <class T>
+std::function<QWidget*(QWidget*)> Make(unsigned style) {
+    return [style](QWidget* parent) {
+        auto* control = new T;
+        control->Create("Status", style, kRect, parent, 32792);
+        return control;
+    };
+}
+
 TEST_F(ClickCommandTest, EveryButtonKindSendsItsIdAsAClick) {
     struct Case {
         const char* name;
         std::function<QWidget*(QWidget* parent)> make;
     };
     const Case cases[] = {
-        {"CTaskLink",
-         [](QWidget* p) {
-             auto* w = new CTaskLink;
-             w->Create("Status", kStyle, kRect, p, 32792);
-             return w;
-         }},
-        {"CStatusLink",
-         [](QWidget* p) {
-             auto* w = new CStatusLink;
-             w->Create("Status", kStyle, kRect, p, 32792);
-             return w;
-         }},
-        {"CXPButton",
-         [](QWidget* p) {
-             auto* w = new CXPButton;
-             w->Create("Status", kStyle, kRect, p, 32792);
-             return w;
-         }},
-        {"CCheckBox",
-         [](QWidget* p) {
-             auto* w = new CCheckBox;
-             w->Create("Status", kStyle | ctlstyle::AutoCheck, kRect, p, 32792);
-             return w;
-         }},
-        {"CRadio",
-         [](QWidget* p) {
-             auto* w = new CRadio;
-             w->Create("Status", kStyle, kRect, p, 32792);
-             return w;
-         }},
-        {"CMenuItemTxt with Notify",
-         [](QWidget* p) {
-             auto* w = new CMenuItemTxt;
-             w->Create("Status", ctlstyle::Visible | ctlstyle::Notify, kRect, p, 32792);
-             return w;
-         }},
+        {"CTaskLink", Make<CTaskLink>(kStyle)},
+        {"CStatusLink", Make<CStatusLink>(kStyle)},
+        {"CXPButton", Make<CXPButton>(kStyle)},
+        {"CCheckBox", Make<CCheckBox>(kStyle | ctlstyle::AutoCheck)},
+        {"CRadio", Make<CRadio>(kStyle)},
+        {"CMenuItemTxt with Notify", Make<CMenuItemTxt>(ctlstyle::Visible | ctlstyle::Notify)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

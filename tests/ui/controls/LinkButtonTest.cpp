@@ -10,6 +10,8 @@
 #include "ui/controls/ControlColors.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/Rect.h"
+#include "ui/framework/ResourceIds.h"
+#include "ui/framework/ResourceLibrary.h"
 
 using namespace controltest;
 
@@ -145,6 +147,21 @@ TEST_F(LinkButtonTest, PressedLinkShowsTheInColourAndShiftsByOnePixel) {
     const auto pressed = InkTopLeft(Grab(&link), colors::kLinkBlue);
     ASSERT_TRUE(normal && pressed);
     EXPECT_EQ(*normal + QPoint(1, 1), *pressed);
+}
+
+TEST_F(LinkButtonTest, IconsComeFromTheResourceLibraryById) {
+    // The test program sits beside the English bundle in bin/.
+    SetResourceErrorReporter([](const QString&) {});
+    ASSERT_TRUE(LoadResourceLibrary());
+    CTaskLink link;
+    link.Create("Runtime settings", kLinkStyle, RectFromLTRB(255, 120, 770, 140), &page, 32795);
+    const int withoutIcon = CountInk(Grab(&link).copy(0, 0, 40, 20), colors::kWhite);
+    link.SetIcon(IDI_TASK_LINK);
+    const int withIcon = CountInk(Grab(&link).copy(0, 0, 40, 20), colors::kWhite);
+    EXPECT_EQ(0, withoutIcon);
+    EXPECT_GT(withIcon, 40) << "a 16 x 16 icon at x = 3";
+    UnloadResourceLibrary();
+    SetResourceErrorReporter({});
 }
 
 }  // namespace
