@@ -9,11 +9,12 @@ namespace platform {
 namespace {
 
 constexpr LanguageEntry kLanguages[] = {
-    // Chinese is named by its script, which the country decides.
+    // Traditional Chinese is named by its script; the mainland name is plain "Chinese", which is
+    // what the installation medium's folder table looks for.
     {"zh_TW", "Chinese (Traditional)", 950, "TW"},
     {"zh_HK", "Chinese (Traditional)", 950, "HK"},
     {"zh_MO", "Chinese (Traditional)", 950, "MO"},
-    {"zh", "Chinese (Simplified)", 936, "CN"},
+    {"zh", "Chinese", 936, "CN"},
     {"ja", "Japanese", 932, "JP"},
     {"ko", "Korean", 949, "KR"},
     {"en", "English", 1252, "US"},

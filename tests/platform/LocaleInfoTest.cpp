@@ -56,7 +56,7 @@ TEST_F(LocaleInfoTest, CrtLocaleNameFollowsTheUsersLocale) {
         {"uk_UA.UTF-8", "Ukrainian_Ukraine.1251"},
         {"el_GR.UTF-8", "Greek_Greece.1253"},
         {"tr_TR.UTF-8", "Turkish_Turkey.1254"},
-        {"zh_CN.UTF-8", "Chinese (Simplified)_China.936"},
+        {"zh_CN.UTF-8", "Chinese_China.936"},
         {"zh_TW.UTF-8", "Chinese (Traditional)_Taiwan.950"},
         {"ko_KR.UTF-8", "Korean_Korea.949"},
         {"C", "C"},
