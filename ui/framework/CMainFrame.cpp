@@ -1,0 +1,64 @@
+#include "ui/framework/CMainFrame.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "ui/framework/CVelunderApp.h"
+#include "ui/framework/CVelunderView.h"
+#include "ui/framework/ResourceIds.h"
+#include "ui/framework/ResourceLibrary.h"
+
+CMainFrame::CMainFrame(CVelunderApp& app)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_app(app),
+      m_poll(*this) {
+    // Texts and pictures come from the library from the first page on.
+    LoadResourceLibrary();
+    m_poll.Start();
+
+    setWindowTitle(LoadProgramText(IDS_PROG_TITLE));
+    setFixedSize(kClientWidth, kClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - kClientWidth) / 2,
+             area.top() + (area.height() - kClientHeight) / 2);
+    }
+
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(kPollPeriodMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(kPollTimerId); });
+    m_timer.start();
+}
+
+CMainFrame::~CMainFrame() { m_timer.stop(); }
+
+void CMainFrame::SetActiveView(CVelunderView* view) {
+    m_activeView = view;
+    if (view) view->OnActivateView();
+}
+
+void CMainFrame::RecalcLayout() {
+    if (m_activeView) m_activeView->setGeometry(rect());
+}
+
+void CMainFrame::OnTimer(int timerId) {
+    if (m_poll.OnTimer(timerId)) update();
+    if (timerId == kPollTimerId) m_stateFile.Write(m_app.Pages().CurrentPage(), m_activeView);
+}
+
+void CMainFrame::PostQuit(int exitCode) { emit QuitRequested(exitCode); }
+
+void CMainFrame::ReactToEvents(CEvents& events) { m_app.Pages().ReactToEvents(events); }
+
+UpsPage* CMainFrame::PageInSlot(int slot) { return m_app.PageInSlot(slot); }
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_app.Pages().ChangeCheck() != 1) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit QuitRequested(0);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The main window: a fixed 800 x 540 frame holding the pages, and the owner of the program's one
+// connection to the UPS. Its timer 1001 drives the poll every 3 seconds on the UI thread; modal
+// boxes run nested event loops, so ticks go on while one is open.
+
+#include <QTimer>
+#include <QWidget>
+
+#include "core/PollCycle.h"
+#include "ui/framework/UiStateFile.h"
+
+class CVelunderApp;
+class CVelunderView;
+
+class CMainFrame : public QWidget, public PollHost {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 800;
+    static constexpr int kClientHeight = 540;
+
+    // Loads the resource library, connects to the UPS (first snapshot), makes the window and
+    // starts the poll timer.
+    explicit CMainFrame(CVelunderApp& app);
+    ~CMainFrame() override;
+
+    CVelunderView* GetActiveView() const { return m_activeView; }
+    // Makes the page the one in front for commands and activates it (title, picture, menu).
+    void SetActiveView(CVelunderView* view);
+    // Fits the page in front to the client area.
+    void RecalcLayout();
+
+    // One timer message: the poll tick for timer 1001, then a redraw after events that change
+    // what the window shows.
+    void OnTimer(int timerId);
+
+    CEventGenerator& Generator() { return m_poll.Generator(); }
+    CEvents& Events() { return m_poll.Events(); }
+    CUPSData* Snapshot() const { return m_poll.Snapshot(); }
+    std::uint32_t StatusWord() const { return m_poll.StatusWord(); }
+    QTimer& PollTimer() { return m_timer; }
+
+    // PollHost
+    void PostQuit(int exitCode) override;
+    void ReactToEvents(CEvents& events) override;
+    UpsPage* PageInSlot(int slot) override;
+
+signals:
+    // The program is to end with this code once control is back in the message loop.
+    void QuitRequested(int exitCode);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CVelunderApp& m_app;
+    PollCycle m_poll;
+    QTimer m_timer;
+    CVelunderView* m_activeView = nullptr;
+    UiStateFile m_stateFile;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Base of the menu pages (start and options): the common page whose Back link reads "Back".
+
+#include "ui/framework/CVelunderView.h"
+
+class CMainMenu : public CVelunderView {
+    Q_OBJECT
+public:
+    explicit CMainMenu(QWidget* parent) : CVelunderView(parent) {}
+
+    // The common controls, then the footer.
+    void OnInitialUpdate() override;
+    void OnActivateView() override;
+};

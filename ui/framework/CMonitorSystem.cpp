@@ -1,0 +1,9 @@
+#include "ui/framework/CMonitorSystem.h"
+
+#include "ui/framework/ResourceIds.h"
+
+void CMonitorSystem::OnActivateView() {
+    SetPageTitle(QString());
+    SetPagePicture(IDB_TITLE_MONITOR);
+    CVelunderView::OnActivateView();
+}

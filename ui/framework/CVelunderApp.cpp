@@ -1,0 +1,190 @@
+#include "ui/framework/CVelunderApp.h"
+
+#include <QRect>
+#include <cstring>
+
+#include "core/OsHelpers.h"
+#include "core/RegistryKey.h"
+#include "core/SettingsKeys.h"
+#include "core/StatusWord.h"
+#include "platform/LocaleInfo.h"
+#include "platform/NamedMutex.h"
+#include "platform/OsInfo.h"
+#include "ui/framework/CMainFrame.h"
+#include "ui/framework/CVelunderDoc.h"
+#include "ui/framework/CVelunderView.h"
+#include "ui/framework/LibraryTextSource.h"
+#include "ui/framework/ResourceIds.h"
+#include "ui/framework/ResourceLibrary.h"
+
+namespace {
+
+CVelunderApp* g_app = nullptr;
+
+constexpr const char* kSingleCopyMutex = "Local\\QELBrowserMutex";
+constexpr const char* kHelpFile = "QEL OVRA.chm";
+// Power problems in this many days decide whether the program opens on its performance page.
+constexpr int kHalfYearPeriodIndex = 3;
+constexpr int kTroubledHalfYear = 2;
+
+struct CommandEnding {
+    const char* ending;
+    int page;
+};
+constexpr CommandEnding kCommandEndings[] = {
+    {"-cu", PageStatus}, {"-co", PageRuntime}, {"-tr", PageTechData}, {"-pe", PagePerformance}};
+
+}  // namespace
+
+CVelunderApp* CVelunderApp::Instance() { return g_app; }
+
+CVelunderApp::CVelunderApp(std::string commandLine, const PageClassTable& pageClasses)
+    : m_commandLine(std::move(commandLine)),
+      m_pageClasses(pageClasses),
+      m_pages(*this),
+      m_stats(LibraryTextSource::Instance()) {
+    g_app = this;
+}
+
+CVelunderApp::~CVelunderApp() {
+    m_mainFrame.reset();
+    m_usage.Close();
+    if (g_app == this) g_app = nullptr;
+}
+
+bool CVelunderApp::InitInstance() {
+    {
+        CRegistryKey settingsKey(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
+        std::uint32_t enableUi = 1;
+        if (settingsKey.ReadDword(settings::kEnableUI, &enableUi) && enableUi == 0) return false;
+    }
+    // Common controls and object services need no set-up on this platform.
+
+    m_singleCopy = std::make_unique<platform::NamedMutex>(kSingleCopyMutex);
+    // A second copy in this logon ends silently, without waking the first.
+    if (m_singleCopy->AlreadyExisted()) return false;
+    m_singleCopy->Wait(0);
+
+    m_helpFileName = kHelpFile;
+
+    // The document template: empty document, main frame, and the start page as first view.
+    m_document = std::make_unique<CVelunderDoc>();
+    m_mainFrame = std::make_unique<CMainFrame>(*this);
+    CVelunderView* startView =
+        m_pageClasses[PageStart] ? m_pageClasses[PageStart](m_mainFrame.get()) : nullptr;
+    if (!startView) return false;
+    startView->SetWindowId(kFirstPaneId);
+    m_mainFrame->SetActiveView(startView);
+    startView->OnInitialUpdate();
+    m_mainFrame->RecalcLayout();
+    m_mainFrame->show();
+
+    LoadResourceLibrary();
+
+    m_pages.SetShownPage(PageStart);
+    m_pages.SetPage(PageStart, m_mainFrame->GetActiveView());
+    for (int slot = 1; slot < kPageSlotCount; ++slot) {
+        const PageFactory make = m_pageClasses[static_cast<size_t>(slot)];
+        m_pages.SetPage(slot, make ? make(m_mainFrame.get()) : nullptr);
+    }
+    m_pages.SetCurrentAndPrevious(MoreThanTwoProblemsInHalfYear() ? PagePerformance : PageStart);
+    for (int slot = 1; slot < kPageSlotCount; ++slot) {
+        if (CVelunderView* page = m_pages.Page(slot)) {
+            page->hide();
+            page->setGeometry(QRect());
+            page->SetWindowId(kFirstPaneId + slot);
+        }
+    }
+    for (int slot = 1; slot < kPageSlotCount; ++slot) {
+        if (CVelunderView* page = m_pages.Page(slot)) page->OnInitialUpdate();
+    }
+    m_pages.ShowPage(PageAbout, true);
+    m_usage.Start();
+    return true;
+}
+
+void CVelunderApp::ExitInstance() {
+    m_singleCopy.reset();
+    m_usage.RecordTime(2);
+    m_usage.RecordTime(9);
+}
+
+QString CVelunderApp::Text(int stringId) const { return LoadText(stringId); }
+
+bool CVelunderApp::IsDevicePresent() const {
+    return m_mainFrame && m_mainFrame->Generator().IsDevicePresent();
+}
+
+bool CVelunderApp::MoreThanTwoProblemsInHalfYear() const {
+    const ProblemCounts counts =
+        m_stats.CountProblems(PowerEventStats::PeriodStart(kHalfYearPeriodIndex));
+    return counts.total > kTroubledHalfYear;
+}
+
+int CVelunderApp::StartPageChoice(std::uint32_t statusWord) const {
+    int page = PageStart;
+    if ((statusWord & StatusAdvancedUps) && MayChangeSettings() &&
+        MoreThanTwoProblemsInHalfYear()) {
+        page = PagePerformance;
+    }
+    if (m_commandLine.size() >= 3) {
+        const std::string ending = m_commandLine.substr(m_commandLine.size() - 3);
+        for (const CommandEnding& choice : kCommandEndings) {
+            if (ending == choice.ending) page = choice.page;
+        }
+    }
+    return page;
+}
+
+QString CVelunderApp::ProductDescription() const {
+    char version[260] = {};
+    CRegistryKey product(settings::kProductKey, HKEY_LOCAL_MACHINE, false);
+    const QString versionText = product.ReadString260(settings::kVersion, version)
+                                    ? QString::fromUtf8(version)
+                                    : Text(IDS_VERSION_UNKNOWN);
+    return QStringLiteral("%1 %2").arg(Text(IDS_PRODUCT_NAME), versionText);
+}
+
+QString CVelunderApp::OsDescription() const {
+    struct KindName {
+        int kind;
+        int stringId;
+    };
+    static constexpr KindName kNames[] = {{3, IDS_OS_2000},
+                                          {5, IDS_OS_95},
+                                          {6, IDS_OS_98},
+                                          {7, IDS_OS_ME},
+                                          {8, IDS_OS_XP},
+                                          {9, IDS_OS_SERVER_2003},
+                                          {10, IDS_OS_VISTA_OR_LATER}};
+    const int kind = GetOsKind();
+    if (kind == 0) return Text(IDS_UNKNOWN);
+    for (const KindName& name : kNames) {
+        if (name.kind != kind) continue;
+        // A failing version query counts as the newest kind, with no numbers to show.
+        const platform::OsVersion version =
+            platform::OsInfo::Version().value_or(platform::OsVersion{2, 0, 0, 0});
+        return QStringLiteral("%1 (%2.%3.%4)")
+            .arg(Text(name.stringId))
+            .arg(version.major)
+            .arg(version.minor)
+            .arg(version.build & 0xFFFF);
+    }
+    return Text(IDS_NOT_AVAILABLE);
+}
+
+std::string CVelunderApp::TechDataText(const char* valueName) const {
+    char text[260] = {};
+    CRegistryKey techData(settings::kTechnicalDataKey, HKEY_LOCAL_MACHINE, false);
+    if (!techData.ReadString260(valueName, text)) return std::string();
+    return std::string(text, strnlen(text, sizeof text));
+}
+
+std::string CVelunderApp::CountryName() const { return platform::LocaleInfo::CountryIso(); }
+
+bool CVelunderApp::OpenDocument(const std::string& documentOrAddress) const {
+    ShellExecuteRequest request;
+    request.verb = "Open";
+    request.file = documentOrAddress;
+    return LaunchFromWindowsDir(request).ok;
+}

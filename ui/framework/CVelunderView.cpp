@@ -1,0 +1,317 @@
+#include "ui/framework/CVelunderView.h"
+
+#include <QPainter>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/RegistryKey.h"
+#include "core/SettingsKeys.h"
+#include "core/StatusWord.h"
+#include "devgate/Devgate.h"
+#include "platform/WinPath.h"
+#include "ui/controls/CBannerTxt.h"
+#include "ui/controls/CMainMenuLink.h"
+#include "ui/controls/CMainMenuTxt.h"
+#include "ui/controls/ControlStyle.h"
+#include "ui/controls/Rect.h"
+#include "ui/framework/CMainFrame.h"
+#include "ui/framework/CPicture.h"
+#include "ui/framework/CVelunderApp.h"
+#include "ui/framework/HelpViewer.h"
+#include "ui/framework/PageBackground.h"
+#include "ui/framework/ResourceIds.h"
+#include "ui/framework/ResourceLibrary.h"
+#include "ui/framework/ServiceHelpers.h"
+#include "ui/framework/StatusRule.h"
+
+namespace {
+
+constexpr unsigned kVisible = ctlstyle::Visible;
+constexpr unsigned kClickable = ctlstyle::Visible | ctlstyle::Notify;
+
+// Commands of the page frame.
+constexpr int kCmdBack = 32775;
+constexpr int kCmdOptions = 32776;
+constexpr int kCmdHelp = 32799;
+constexpr int kCmdHelpButton = 32804;
+constexpr int kCmdFeedback = 32802;
+constexpr int kCmdLogo = 32849;
+
+struct PageCommand {
+    int command;
+    int page;
+};
+constexpr PageCommand kPageCommands[] = {
+    {32776, PageOptions}, {32789, PageOptions}, {32791, PagePerformance}, {32792, PageStatus},
+    {32846, PageTest},    {32796, PageAlarm},   {32795, PageRuntime},     {32797, PageSensitivity},
+    {32794, PageVoltage}, {32798, PageOutlet},  {32800, PageFaq},         {32801, PageTechData},
+    {32803, PageAbout},
+};
+
+// Usage records of the frame: the Back command (page visit kind), help and the logo.
+constexpr std::uint8_t kUsageBack = 43;
+constexpr std::uint8_t kUsageBackWithUps = 1;
+constexpr std::uint8_t kUsageBackWithoutUps = 15;
+constexpr std::uint8_t kUsageHelp = 17;
+constexpr std::uint8_t kUsageHelpScreen = 75;
+constexpr std::uint8_t kUsageMainView = 41;
+constexpr std::uint8_t kUsageLogoLink = 74;
+
+bool On(const std::optional<double>& value) { return value && *value != 0.0; }
+
+// Whole seconds of a runtime; a value the UPS should never report counts as none.
+unsigned WholeSeconds(double seconds) {
+    if (!(seconds >= 0.0)) return 0;
+    if (seconds >= static_cast<double>(std::numeric_limits<unsigned>::max())) {
+        return std::numeric_limits<unsigned>::max();
+    }
+    return static_cast<unsigned>(seconds);
+}
+
+}  // namespace
+
+CVelunderView::CVelunderView(QWidget* parent) : QWidget(parent) {
+    hide();
+    m_helpTip = LoadText(IDS_MENU_HELP);
+    m_backTip = LoadText(IDS_HOME);
+}
+
+CVelunderView::~CVelunderView() = default;
+
+CVelunderApp& CVelunderView::App() const { return *VelunderApp(); }
+
+// ---- Page operations ----
+
+void CVelunderView::OnUpsUpdate(CEvents& events, CUPSData* snapshot, CEventGenerator& generator,
+                                std::uint32_t statusWord) {
+    CVelunderApp& app = App();
+    const bool serviceRunning = IsUpsServiceRunning(kUpsServiceName);
+    const QString line =
+        AdvanceStatusText(app.StatusText(), events, snapshot, app.IsDevicePresent(), serviceRunning,
+                          [](int id) { return LoadText(id); });
+    if (m_footerCreated) m_footer.SetStatusLine(line);
+    ArrangeMenu(statusWord);
+    if (m_footerCreated) UpdateFooter(events, snapshot, generator, statusWord, serviceRunning);
+}
+
+bool CVelunderView::HasChanges() { return false; }
+
+int CVelunderView::Reserved() { return 0; }
+
+bool CVelunderView::Apply() { return false; }
+
+void CVelunderView::OnApplyButton() {}
+
+void CVelunderView::RestoreDefaults() {}
+
+void CVelunderView::Revert() {}
+
+void CVelunderView::CreateFooterControls() {
+    m_footer.Create(this);
+    m_footerCreated = true;
+}
+
+// ---- View operations ----
+
+void CVelunderView::OnInitialUpdate() {
+    // The background picture is the ground the frame's drawing goes on, so the page paints it
+    // first itself: as a control it would cover the menu panels and the power panels.
+    m_ground = LoadPicture(IDB_BACKGROUND);
+
+    m_menu.Create(this, IsEnglishUi());
+
+    m_logoButton = new CPicture;
+    m_logoButton->Create(kClickable, RectFromLTRB(670, 10, 770, 45), this, kCmdLogo);
+
+    m_bannerTitle = new CBannerTxt;
+    m_bannerTitle->Create(LoadText(IDS_BANNER_TITLE), kVisible, RectFromLTRB(55, 20, 650, 60),
+                          this);
+    // Inverted on purpose: the link covers no area until a page gives it a place.
+    m_backLink = new CMainMenuLink;
+    m_backLink->Create(QString(), kClickable, RectFromLTRB(37, 67, 10, 60), this, kCmdBack);
+    m_backButton = new CPicture;
+    m_backButton->Create(kClickable, RectFromLTRB(730, 63, 760, 90), this, kCmdBack);
+    m_backButton->SetPicture(LoadPicture(IDB_BACK_BUTTON));
+    m_backButton->setToolTip(m_backTip);
+    m_helpButton = new CPicture;
+    m_helpButton->Create(kClickable, RectFromLTRB(760, 63, 795, 90), this, kCmdHelpButton);
+    m_helpButton->SetPicture(LoadPicture(IDB_HELP_BUTTON));
+    m_helpButton->setToolTip(m_helpTip);
+
+    m_pageTitle = new CMainMenuTxt;
+    m_pageTitle->Create(QString(), kVisible, RectFromLTRB(285, 67, 750, 90), this);
+    m_pagePicture = new CPicture;
+    m_pagePicture->Create(kVisible, RectFromLTRB(255, 63, 750, 90), this, kNoControlId);
+    // The page title reaches over the Back button; the buttons were made first and, as in the
+    // window system this layout comes from, stay above what is made after them.
+    m_backButton->raise();
+    m_helpButton->raise();
+}
+
+void CVelunderView::OnActivateView() {}
+
+void CVelunderView::OnCommand(int id, int code) {
+    if (OnPageCommand(id, code)) return;
+    HandleFrameCommand(id);
+}
+
+bool CVelunderView::OnPageCommand(int, int) { return false; }
+
+void CVelunderView::HandleFrameCommand(int id) {
+    CVelunderApp& app = App();
+    if (id == kCmdBack) {
+        const bool present = app.IsDevicePresent();
+        app.Usage().RecordVisit(kUsageBack, present ? kUsageBackWithUps : kUsageBackWithoutUps);
+        app.Pages().ShowPage(present ? PageStart : PageAbout, true);
+        return;
+    }
+    for (const PageCommand& command : kPageCommands) {
+        if (command.command == id) {
+            app.Pages().ShowPage(command.page, true);
+            return;
+        }
+    }
+    switch (id) {
+        case kCmdHelp:
+        case kCmdHelpButton:
+            ShowPageHelp();
+            break;
+        case kCmdFeedback:
+            update();
+            break;
+        case kCmdLogo:
+            app.Usage().RecordAction(kUsageMainView, kUsageLogoLink);
+            app.OpenDocument(LoadText(IDS_URL_LOGO).toStdString());
+            break;
+        default:
+            break;
+    }
+}
+
+void CVelunderView::ArrangeMenu(std::uint32_t statusWord) {
+    m_advancedMenu = m_menu.Arrange(statusWord, IsEnglishUi());
+    m_powerPanelsShown = !(statusWord & StatusNoPowerSource);
+}
+
+void CVelunderView::ShowPageHelp() {
+    OpenHelp(App().IsDevicePresent() ? m_helpTopic : kNoUpsHelpTopic);
+}
+
+void CVelunderView::OpenHelp(const std::string& topic) {
+    CVelunderApp& app = App();
+    app.Usage().RecordVisit(kUsageHelp, kUsageHelpScreen);
+    char installPath[260] = {};
+    CRegistryKey product(settings::kProductKey, HKEY_LOCAL_MACHINE, false);
+    if (!product.ReadString260(settings::kInstallPath, installPath)) return;
+    const std::string helpPath =
+        std::string(installPath, strnlen(installPath, sizeof installPath)) + "\\" +
+        app.HelpFileName();
+    app.SetLastHelpResult(HelpViewer::Get().DisplayTopic(helpPath + "::/" + topic));
+}
+
+int CVelunderView::WindowId() const { return ControlId(this); }
+
+void CVelunderView::SetWindowId(int id) { SetControlId(this, id); }
+
+// ---- Footer ----
+
+void CVelunderView::UpdateFooter(const CEvents& events, const CUPSData* snapshot,
+                                 CEventGenerator& generator, std::uint32_t statusWord,
+                                 bool serviceRunning) {
+    CVelunderApp& app = App();
+    const std::optional<double> utility = snapshot ? snapshot->UtilityPower : std::nullopt;
+    const bool onUtility = utility && *utility == 1.0;
+
+    if (m_firstUpdatePending) {
+        // Cleared first: the start page's change check may run nested ticks.
+        m_firstUpdatePending = false;
+        if (app.IsDevicePresent()) {
+            m_menu.EnableUpsItems(true);
+            onUtility ? m_footer.ShowUtilityPictures() : m_footer.ShowBatteryPictures();
+            app.Pages().ShowPage(app.StartPageChoice(statusWord), true);
+        } else {
+            m_menu.EnableUpsItems(false);
+        }
+    }
+    if (events.HasEventTriggered(EventLinkLost) || events.HasEventTriggered(EventLinkLost2)) {
+        m_footer.ShowRuntimePanel(false);
+        m_footer.SetPowerSourcePicture(IDB_FOOTER_SOURCE_UTILITY);
+        m_footer.SetPowerSource(LoadText(IDS_UNKNOWN));
+        m_menu.EnableUpsItems(false);
+    }
+    if (events.HasEventTriggered(EventLinkMade) || events.HasEventTriggered(EventLinkMade2)) {
+        m_footer.ShowRuntimePanel(true);
+        m_menu.EnableUpsItems(true);
+    }
+    if (events.HasEventTriggered(EventLinkMade2)) {
+        m_footer.SetPowerSourcePicture(IDB_FOOTER_SOURCE_BATTERY);
+    }
+    if (events.HasEventTriggered(EventUtilityBack)) m_footer.ShowUtilityPictures();
+
+    std::optional<double> runtime;
+    if (On(utility) && snapshot->RuntimeRemaining) {
+        runtime = *snapshot->RuntimeRemaining;
+    } else if (utility && *utility == 0.0) {
+        runtime = 0.0;
+        double onBattery = -1.0;
+        if (generator.GetDataItem(RuntimeOnBattery, &onBattery) == RESULT_OK && onBattery >= 0.0) {
+            runtime = onBattery;
+        }
+    }
+    if (runtime) m_footer.SetRuntimeValue(RuntimeText(WholeSeconds(*runtime), serviceRunning));
+
+    if (m_powerPanelsShown) {
+        m_footer.ShowRuntimePanel(true);
+        if (On(utility)) {
+            m_footer.SetPowerSource(LoadText(IDS_UTILITY_POWER));
+            m_footer.SetRuntimeLabel(LoadText(IDS_PANEL_RUNTIME_UTILITY));
+            m_footer.ShowUtilityPictures();
+        } else {
+            m_footer.SetPowerSource(LoadText(IDS_BATTERY_POWER));
+            m_footer.SetRuntimeLabel(LoadText(IDS_PANEL_RUNTIME_BATTERY));
+            m_footer.ShowBatteryPictures();
+        }
+    } else {
+        m_footer.ShowRuntimePanel(false);
+    }
+
+    if (!m_paintedOnce) {
+        update();
+        m_paintedOnce = true;
+    }
+}
+
+// ---- Drawing ----
+
+void CVelunderView::SetPageTitle(const QString& title) {
+    if (m_pageTitle) m_pageTitle->SetText(title);
+}
+
+void CVelunderView::SetPagePicture(int pictureId) {
+    if (m_pagePicture) m_pagePicture->SetPicture(LoadPicture(pictureId));
+}
+
+void CVelunderView::SetMenuBold(PageMenu::Item item) {
+    if (m_menu.ItemControl(item)) m_menu.SetBold(item);
+}
+
+void CVelunderView::ShowPageLook(const PageLook& look) {
+    if (look.menuItem) SetMenuBold(*look.menuItem);
+    SetPageTitle(look.title);
+    SetPagePicture(look.pictureId);
+}
+
+void CVelunderView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_ground);
+    PageGround ground;
+    ground.advancedMenu = m_advancedMenu;
+    ground.englishUi = IsEnglishUi();
+    ground.powerPanelsShown = m_powerPanelsShown;
+    DrawPageBackground(painter, rect(), ground);
+    if (m_powerPanelsShown) m_paintedOnce = true;
+    OnDraw(painter);
+}
+
+void CVelunderView::OnDraw(QPainter&) {}

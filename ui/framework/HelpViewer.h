@@ -1,0 +1,43 @@
+#pragma once
+// The help viewer: shows one topic of a compiled help file, addressed as "<file>::/<topic>" with
+// the file in the program's path form ("C:\...\QEL OVRA.chm" or a native path). Tests install a
+// viewer that records the requests.
+
+#include <QPointer>
+#include <string>
+#include <vector>
+
+#include "ui/framework/CHelpWindow.h"
+
+class HelpViewer {
+public:
+    virtual ~HelpViewer() = default;
+    // Non-zero when the topic is shown.
+    virtual int DisplayTopic(const std::string& fileAndTopic) = 0;
+
+    static HelpViewer& Get();
+    static void Install(HelpViewer* viewer);  // nullptr restores the help window
+};
+
+// Shows the topic in the program's one help window, opened on first use.
+class WindowHelpViewer : public HelpViewer {
+public:
+    WindowHelpViewer();
+    ~WindowHelpViewer() override;
+    int DisplayTopic(const std::string& fileAndTopic) override;
+    CHelpWindow* Window() const { return m_window; }
+
+private:
+    QPointer<CHelpWindow> m_window;  // closed by the user: deleted, and made anew when asked
+};
+
+class RecordingHelpViewer : public HelpViewer {
+public:
+    RecordingHelpViewer() { Install(this); }
+    ~RecordingHelpViewer() override { Install(nullptr); }
+    int DisplayTopic(const std::string& fileAndTopic) override {
+        requests.push_back(fileAndTopic);
+        return 1;
+    }
+    std::vector<std::string> requests;
+};

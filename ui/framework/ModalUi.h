@@ -1,0 +1,51 @@
+#pragma once
+// Every message box and modal dialog of the program goes through here, so that tests can answer
+// them with a script. A modal box runs a nested event loop: poll ticks go on while it is open.
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+// The results a box or dialog closes with, numbered as the program's callers expect them.
+enum ModalResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+enum class MbButtons { Ok, OkCancel, YesNo };
+enum class MbIcon { None, Information, Question, Warning, Error };
+
+class ModalUi {
+public:
+    virtual ~ModalUi() = default;
+    // Shows text with the program's title as caption; returns the button pressed.
+    virtual int MessageBox(QWidget* parent, const QString& text, MbButtons buttons,
+                           MbIcon icon) = 0;
+    // Runs the dialog modally; returns its result code.
+    virtual int RunDialog(QDialog& dialog) = 0;
+
+    // The one in use: real boxes unless a test installed another.
+    static ModalUi& Get();
+    static void Install(ModalUi* ui);  // nullptr restores the real boxes
+};
+
+// Answers from a queue and remembers every text shown; for tests. While a box is "open",
+// whileOpen runs first, as the nested event loop of a real box would run a poll tick.
+class ScriptedModalUi : public ModalUi {
+public:
+    ScriptedModalUi();
+    ~ScriptedModalUi() override;  // restores the real boxes
+    ScriptedModalUi(const ScriptedModalUi&) = delete;
+    ScriptedModalUi& operator=(const ScriptedModalUi&) = delete;
+
+    int MessageBox(QWidget* parent, const QString& text, MbButtons buttons, MbIcon icon) override;
+    int RunDialog(QDialog& dialog) override;
+
+    std::deque<int> answers;     // taken front first; empty gives IDCANCEL (or IDOK for Ok)
+    std::vector<QString> shown;  // texts of the boxes, dialogs as their window titles
+    std::function<void()> whileOpen;
+
+private:
+    int Answer(const QString& shownText, int unscripted);
+};

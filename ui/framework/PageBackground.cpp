@@ -1,0 +1,70 @@
+#include "ui/framework/PageBackground.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRect>
+
+#include "ui/controls/ControlColors.h"
+#include "ui/controls/Rect.h"
+#include "ui/framework/ResourceIds.h"
+#include "ui/framework/ResourceLibrary.h"
+
+namespace {
+
+constexpr QColor kBanner{25, 57, 109};
+constexpr QColor kNearWhite{255, 255, 252};
+constexpr QColor kGroupBandRight{212, 214, 237};
+constexpr int kPanelOutline = 3;
+
+void FillLTRB(QPainter& painter, int left, int top, int right, int bottom, const QColor& colour) {
+    painter.fillRect(RectFromLTRB(left, top, right, bottom), colour);
+}
+
+// A menu group's panel from y top to y bottom: a shaded header band, five short lines to its
+// left, and the body below.
+void DrawGroupPanel(QPainter& painter, int top, int bottom) {
+    const QRect band = RectFromLTRB(50, top, 240, top + 30);
+    QLinearGradient shade(band.topLeft(), band.topRight());
+    shade.setColorAt(0.0, kNearWhite);
+    shade.setColorAt(1.0, kGroupBandRight);
+    painter.fillRect(band, shade);
+    painter.setPen(QPen(kNearWhite, 1));
+    for (int x = 45; x <= 49; ++x) painter.drawLine(x, top, x, top + 29);
+    FillLTRB(painter, 55, top + 32, 240, bottom, colors::kMenuGround);
+}
+
+void DrawPanel(QPainter& painter, int left, int top, int right, int bottom) {
+    painter.setPen(QPen(colors::kStatusGround, kPanelOutline));
+    painter.setBrush(colors::kPanelGround);
+    painter.drawRoundedRect(RectFromLTRB(left, top, right, bottom), 7.5, 7.5);
+    painter.setBrush(Qt::NoBrush);
+}
+
+}  // namespace
+
+void DrawPageBackground(QPainter& painter, const QRect& client, const PageGround& ground) {
+    const int right = client.right() + 1;
+    const int bottom = client.bottom() + 1;
+    FillLTRB(painter, 0, 90, 240, bottom, colors::kPanelGround);
+    FillLTRB(painter, 0, 0, right, 60, kBanner);
+    FillLTRB(painter, 0, 60, right, 90, colors::kStatusGround);
+    FillLTRB(painter, 240, 90, 800, 475, colors::kWhite);
+    FillLTRB(painter, 0, bottom - 30, right, bottom, colors::kStatusGround);
+
+    if (ground.advancedMenu) {
+        DrawGroupPanel(painter, 96, 190);
+        DrawGroupPanel(painter, 198, 345);
+        DrawGroupPanel(painter, 353, ground.englishUi ? 465 : 450);
+    } else {
+        DrawGroupPanel(painter, 96, 170);
+        DrawGroupPanel(painter, 178, ground.englishUi ? 300 : 275);
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    DrawPanel(painter, right - 200, 450, right - 3, bottom - 10);
+    if (ground.powerPanelsShown) DrawPanel(painter, right - 404, 450, right - 204, bottom - 10);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
+    painter.drawPixmap(right - 110, 10, LoadPicture(IDB_MAKER_LOGO));
+    painter.drawPixmap(5, 5, LoadPicture(IDB_PRODUCT_LOGO));
+}

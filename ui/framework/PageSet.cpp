@@ -1,0 +1,122 @@
+#include "ui/framework/PageSet.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "devgate/Devgate.h"
+#include "ui/framework/CMainFrame.h"
+#include "ui/framework/CVelunderApp.h"
+#include "ui/framework/CVelunderView.h"
+#include "ui/framework/ModalUi.h"
+#include "ui/framework/ResourceIds.h"
+
+namespace {
+
+// Usage record of a page switch: the page's group, then its screen number. Pages without a
+// screen number (the start, questions and support pages) are not recorded.
+struct VisitRecord {
+    std::uint8_t group;
+    std::uint8_t screen;
+};
+constexpr std::array<VisitRecord, kPageSlotCount> kVisitRecords = {{
+    {0, 0},
+    {2, 5},
+    {2, 6},
+    {2, 7},
+    {3, 8},
+    {3, 9},
+    {3, 10},
+    {3, 11},
+    {3, 12},
+    {0, 0},
+    {4, 14},
+    {0, 0},
+    {4, 15},
+    {3, 13},
+}};
+
+}  // namespace
+
+PageSet::PageSet(CVelunderApp& app) : m_app(app) {}
+
+CVelunderView* PageSet::Page(int slot) const {
+    if (slot < 0 || slot >= kPageSlotCount) return nullptr;
+    return m_slots[static_cast<size_t>(slot)];
+}
+
+void PageSet::SetPage(int slot, CVelunderView* page) {
+    if (slot >= 0 && slot < kPageSlotCount) m_slots[static_cast<size_t>(slot)] = page;
+}
+
+void PageSet::RecordVisit(int index) {
+    if (index < 0 || index >= kPageSlotCount) return;
+    const VisitRecord record = kVisitRecords[static_cast<size_t>(index)];
+    if (record.group != 0) m_app.Usage().RecordVisit(record.group, record.screen);
+}
+
+CVelunderView* PageSet::ShowPage(int index, bool check) {
+    RecordVisit(index);
+    CMainFrame* frame = m_app.MainFrame();
+    CVelunderView* front = frame ? frame->GetActiveView() : nullptr;
+    if (!front) return nullptr;
+    CVelunderView* page = Page(index);
+    if (!page) return front;
+    // The about page is shown again even when in front, so that a lost UPS always lands there.
+    if (index != PageAbout && page == front) return front;
+
+    const int result = (m_app.IsDevicePresent() && check) ? ChangeCheck() : 1;
+    if (result != 1) return front;
+    // The question lets poll ticks run, and one of them may have switched pages meanwhile: the
+    // page to put away is the one in front now.
+    front = frame->GetActiveView();
+
+    m_shown = index;
+    const int frontId = front->WindowId();
+    front->SetWindowId(page->WindowId());
+    page->SetWindowId(frontId);
+    front->hide();
+    page->show();
+    frame->SetActiveView(page);
+    frame->RecalcLayout();
+    page->update();
+    m_previous = m_current;
+    m_current = index;
+    return front;
+}
+
+void PageSet::ReactToEvents(const CEvents& events) {
+    if (events.HasEventTriggered(EventLinkMade2)) ShowPage(m_previous, false);
+    // Read anew: the switch above made the page that was in front the previous one.
+    if (events.HasEventTriggered(EventLinkMade)) ShowPage(m_previous, false);
+    if (events.HasEventTriggered(EventLinkLost) || events.HasEventTriggered(EventLinkLost2)) {
+        ShowPage(PageAbout, true);
+    }
+}
+
+int PageSet::ChangeCheck() {
+    auto pagesWithChanges = [this] {
+        std::vector<CVelunderView*> pages;
+        for (const auto& page : m_slots) {
+            if (page && page->HasChanges()) pages.push_back(page);
+        }
+        return pages;
+    };
+    if (pagesWithChanges().empty()) return 1;
+
+    QWidget* owner = m_app.MainFrame();
+    const int answer = ModalUi::Get().MessageBox(owner, m_app.Text(IDS_ASK_APPLY_CHANGES),
+                                                 MbButtons::YesNo, MbIcon::Question);
+    if (answer == IDYES) {
+        if (!m_app.IsDevicePresent()) {
+            // The edits stay pending on their pages; the switch or close goes ahead.
+            ModalUi::Get().MessageBox(owner, m_app.Text(IDS_NO_UPS_CANNOT_APPLY), MbButtons::Ok,
+                                      MbIcon::Warning);
+            return 1;
+        }
+        int result = 1;
+        for (CVelunderView* page : pagesWithChanges()) result = page->Apply() ? 1 : 0;
+        return result;
+    }
+    for (CVelunderView* page : pagesWithChanges()) page->Revert();
+    return 1;
+}

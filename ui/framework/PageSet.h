@@ -1,0 +1,65 @@
+#pragma once
+// The fourteen pages the user moves between, one in front at a time, and the switch between them:
+// ShowPage, the reaction to link events of a poll, and the check for unsaved changes.
+
+#include <QPointer>
+#include <array>
+#include <cstdint>
+
+#include "core/PollCycle.h"
+
+class CEvents;
+class CVelunderApp;
+class CVelunderView;
+
+// Page indexes, in slot order.
+enum PageIndex : int {
+    PageStart = 0,
+    PagePerformance = 1,
+    PageStatus = 2,
+    PageTest = 3,
+    PageAlarm = 4,
+    PageRuntime = 5,
+    PageSensitivity = 6,
+    PageVoltage = 7,
+    PageOutlet = 8,
+    PageFaq = 9,
+    PageTechData = 10,
+    PageSupport = 11,
+    PageAbout = 12,
+    PageOptions = 13,
+};
+
+// The window id of the page in front; the page of slot n is created with kFirstPaneId + n.
+constexpr int kFirstPaneId = 0xE900;
+
+class PageSet {
+public:
+    explicit PageSet(CVelunderApp& app);
+
+    // Brings the page of that index to the front, after the unsaved-changes check when check is
+    // set and a UPS is present. Returns the page that was in front (nullptr without one).
+    CVelunderView* ShowPage(int index, bool check);
+    // Link events of a poll: back to the previous page when the UPS comes, to the about page when
+    // it goes.
+    void ReactToEvents(const CEvents& events);
+    // Offers to apply or revert the edits of every page that has some. 1 lets the caller go on.
+    int ChangeCheck();
+
+    CVelunderView* Page(int slot) const;
+    void SetPage(int slot, CVelunderView* page);
+    int CurrentPage() const { return m_current; }
+    int PreviousPage() const { return m_previous; }
+    int ShownPage() const { return m_shown; }
+    void SetCurrentAndPrevious(int page) { m_current = m_previous = page; }
+    void SetShownPage(int page) { m_shown = page; }
+
+private:
+    void RecordVisit(int index);
+
+    CVelunderApp& m_app;
+    std::array<QPointer<CVelunderView>, kPageSlotCount> m_slots;
+    int m_current = 0;
+    int m_previous = 0;
+    int m_shown = 0;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The alarm page: the UPS's audible alarm and its quiet hours.
+
+#include "ui/pages/CConfigure.h"
+
+class CAlarm : public CConfigure {
+    Q_OBJECT
+public:
+    explicit CAlarm(QWidget* parent);
+
+    void OnActivateView() override;
+};

@@ -1,0 +1,81 @@
+#include "ui/pages/CConfigure.h"
+
+#include <QResizeEvent>
+
+#include "core/OsHelpers.h"
+#include "ui/controls/CXPButton.h"
+#include "ui/controls/ControlStyle.h"
+#include "ui/controls/Rect.h"
+#include "ui/framework/ResourceIds.h"
+#include "ui/framework/ResourceLibrary.h"
+
+void CConfigure::OnInitialUpdate() {
+    CVelunderView::OnInitialUpdate();
+    constexpr unsigned kStyle = ctlstyle::Visible | ctlstyle::TabStop;
+    m_defaults = new CXPButton;
+    m_defaults->Create(LoadText(IDS_BUTTON_DEFAULTS), kStyle, RectFromLTRB(530, 420, 650, 460),
+                       this, kCmdDefaults);
+    m_apply = new CXPButton;
+    m_apply->Create(LoadText(IDS_BUTTON_APPLY), kStyle, RectFromLTRB(660, 435, 730, 460), this,
+                    kCmdApply);
+    m_cancel = new CXPButton;
+    m_cancel->Create(LoadText(IDS_BUTTON_CANCEL), kStyle, RectFromLTRB(740, 435, 810, 460), this,
+                     kCmdCancel);
+    PlaceButtons(size());
+    CreateFooterControls();
+    UpdateButtons();
+}
+
+void CConfigure::OnActivateView() {
+    SetPageTitle(QString());
+    CVelunderView::OnActivateView();
+}
+
+bool CConfigure::Apply() { return true; }
+
+bool CConfigure::DiffersFromDefaults() { return false; }
+
+void CConfigure::UpdateButtons() {
+    if (!m_defaults) return;
+    if (!MayChangeSettings()) {
+        m_defaults->setEnabled(false);
+        m_apply->setEnabled(false);
+        m_cancel->setEnabled(false);
+        return;
+    }
+    m_defaults->setEnabled(DiffersFromDefaults());
+    const bool changes = HasChanges();
+    m_apply->setEnabled(changes);
+    m_cancel->setEnabled(changes);
+}
+
+bool CConfigure::OnPageCommand(int id, int) {
+    switch (id) {
+        case kCmdApply:
+            OnApplyButton();
+            return true;
+        case kCmdCancel:
+            Revert();
+            return true;
+        case kCmdDefaults:
+            RestoreDefaults();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CConfigure::resizeEvent(QResizeEvent* event) {
+    CVelunderView::resizeEvent(event);
+    PlaceButtons(event->size());
+}
+
+// The buttons keep to the bottom right corner of the page, whatever its size.
+void CConfigure::PlaceButtons(const QSize& client) {
+    if (!m_defaults || client.isEmpty()) return;
+    const int cx = client.width();
+    const int cy = client.height();
+    m_defaults->setGeometry(RectFromLTRB(cx - 360, cy - 95, cx - 240, cy - 70));
+    m_apply->setGeometry(RectFromLTRB(cx - 230, cy - 95, cx - 130, cy - 70));
+    m_cancel->setGeometry(RectFromLTRB(cx - 120, cy - 95, cx - 20, cy - 70));
+}

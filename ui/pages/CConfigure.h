@@ -1,0 +1,47 @@
+#pragma once
+// Base of the settings pages (alarm, runtime, sensitivity, voltage, outlets): the Defaults, Apply
+// and Cancel buttons and the rule that enables them. A settings page keeps a stored copy of its
+// values (what the registry or the UPS holds), an edited copy (what its controls show) and, where
+// it has defaults, a default copy; the page operations work on these copies.
+
+#include "ui/framework/CVelunderView.h"
+
+class CXPButton;
+
+class CConfigure : public CVelunderView {
+    Q_OBJECT
+public:
+    static constexpr int kCmdApply = 32812;
+    static constexpr int kCmdCancel = 32813;
+    static constexpr int kCmdDefaults = 32814;
+
+    // The common controls, the three buttons, then the footer.
+    void OnInitialUpdate() override;
+    // Clears the page title; the page then sets its own.
+    void OnActivateView() override;
+    // Writes nothing by itself; a page writes its edited copy and makes it the stored copy.
+    bool Apply() override;
+    // True when the default copy differs from the stored copy.
+    virtual bool DiffersFromDefaults();
+    // Without the right to change settings every button is disabled; otherwise Defaults follows
+    // DiffersFromDefaults and Apply and Cancel follow HasChanges. Called after every change of
+    // either copy.
+    void UpdateButtons();
+
+    CXPButton* DefaultsButton() const { return m_defaults; }
+    CXPButton* ApplyButton() const { return m_apply; }
+    CXPButton* CancelButton() const { return m_cancel; }
+
+protected:
+    explicit CConfigure(QWidget* parent) : CVelunderView(parent) {}
+
+    bool OnPageCommand(int id, int code) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PlaceButtons(const QSize& client);
+
+    CXPButton* m_defaults = nullptr;
+    CXPButton* m_apply = nullptr;
+    CXPButton* m_cancel = nullptr;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The runtime page: when the computer is to be protected during a power failure.
+
+#include "ui/pages/CConfigure.h"
+
+class CRuntime : public CConfigure {
+    Q_OBJECT
+public:
+    explicit CRuntime(QWidget* parent);
+
+    void OnActivateView() override;
+};

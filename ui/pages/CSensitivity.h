@@ -1,0 +1,12 @@
+#pragma once
+// The sensitivity page: how sensitive the UPS is to the quality of the utility power.
+
+#include "ui/pages/CConfigure.h"
+
+class CSensitivity : public CConfigure {
+    Q_OBJECT
+public:
+    explicit CSensitivity(QWidget* parent);
+
+    void OnActivateView() override;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The support page: a message to the maker's support.
+
+#include "ui/pages/CHelp.h"
+
+class CSupport : public CHelp {
+    Q_OBJECT
+public:
+    explicit CSupport(QWidget* parent);
+
+    void OnActivateView() override;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The technical data page: the facts about the UPS and this computer, saved as a report.
+
+#include "ui/pages/CHelp.h"
+
+class CTechData : public CHelp {
+    Q_OBJECT
+public:
+    explicit CTechData(QWidget* parent);
+
+    void OnActivateView() override;
+};
