@@ -1,6 +1,7 @@
 #include "ui/framework/LocaleClass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/LocaleInfo.h"
@@ -11,6 +12,14 @@ namespace {
 // characters); the system gave that size for any smaller request, so the lists and check boxes
 // that ask for 9 pixels were always drawn at it.
 constexpr int kMsSansSerifSmallestPixels = 11;
+
+// Heights are character-cell heights, as the system's font mapper matched them, not character
+// sizes: an Arial cell (ascent plus descent) is 2288/2048 of its em, so a 15-pixel cell holds
+// 13-pixel characters, and text fits the rows that were laid out for it.
+int EmPixelsOfCell(QStringView face, int cellPixels) {
+    if (face != kFaceArial) return cellPixels;
+    return static_cast<int>(std::lround(cellPixels * 2048.0 / 2288.0));
+}
 
 }  // namespace
 
@@ -50,7 +59,7 @@ FontSpec LocaleFont(QStringView face, int pixelHeight, int weight) {
 
 QFont MakeFont(const FontSpec& spec) {
     QFont font(spec.face);
-    int pixels = spec.pixelHeight;
+    int pixels = EmPixelsOfCell(spec.face, spec.pixelHeight);
     if (spec.face == kFaceMsSansSerif) pixels = std::max(pixels, kMsSansSerifSmallestPixels);
     font.setPixelSize(std::max(pixels, 1));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 1, 1000)));

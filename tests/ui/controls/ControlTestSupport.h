@@ -107,11 +107,11 @@ inline int CountColour(const QImage& image, QColor colour, int tolerance = 0) {
 }
 
 // Smallest x and y of pixels of exactly the colour; nullopt when there is none.
-inline std::optional<QPoint> InkTopLeft(const QImage& image, QColor colour) {
+inline std::optional<QPoint> InkTopLeft(const QImage& image, QColor colour, int tolerance = 0) {
     std::optional<QPoint> found;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) != colour) continue;
+            if (!Near(image.pixelColor(x, y), colour, tolerance)) continue;
             if (!found) found = QPoint(x, y);
             found->setX(std::min(found->x(), x));
             found->setY(std::min(found->y(), y));

@@ -74,7 +74,9 @@ TEST(FontFaces, ResolveToTheFontsOnThisMachine) {
         int resolvedPixels;
     };
     const Case cases[] = {
-        {kArial, 15, "Liberation Sans", 15},
+        // A 15-pixel Arial cell holds 13-pixel characters.
+        {kArial, 15, "Liberation Sans", 13},
+        {kArial, 21, "Liberation Sans", 19},
         {kJapanese, 13, "Noto Sans CJK JP", 13},
         // The bitmap face never went below its 8-point size.
         {kMsSansSerif, 9, "Liberation Sans", 11},
@@ -93,7 +95,7 @@ TEST(FontFaces, ResolveToTheFontsOnThisMachine) {
     }
 }
 
-// The font each control makes in each locale class, as (face, pixels, weight, character set).
+// The font each control makes in each locale class, as (face, cell pixels, weight, character set).
 class ControlFontTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InstallTestFonts(); }
@@ -123,7 +125,7 @@ TEST_F(ControlFontTest, TextsMakeTheirFontFromTheLocaleWhenCreated) {
         text->Create("Text", ctlstyle::Visible, RectFromLTRB(255, 110, 770, 160), &page,
                      kNoControlId, c.bold);
         EXPECT_EQ(c.expected, text->UsedFont()) << c.locale;
-        EXPECT_EQ(c.expected.pixelHeight, text->font().pixelSize()) << c.locale;
+        EXPECT_EQ(MakeFont(c.expected).pixelSize(), text->font().pixelSize()) << c.locale;
         EXPECT_EQ(c.expected.weight, text->font().weight()) << c.locale;
     }
 }
