@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 
 #include "ui/framework/CVelunderApp.h"
 #include "ui/framework/CVelunderView.h"
@@ -25,6 +26,12 @@ CMainFrame::CMainFrame(CVelunderApp& app)
         move(area.left() + (area.width() - kClientWidth) / 2,
              area.top() + (area.height() - kClientHeight) / 2);
     }
+
+    // F1 asks the page in front for its help, whichever control has the focus.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] {
+        if (m_activeView) m_activeView->ShowPageHelp();
+    });
 
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kPollPeriodMs);

@@ -1,9 +1,6 @@
 #include "ui/framework/TextFormat.h"
 
-#include <vector>
-
-QString FormatText(const QString& format, std::initializer_list<FormatArg> args) {
-    const std::vector<FormatArg> values(args);
+QString FormatText(const QString& format, std::span<const FormatArg> values) {
     size_t next = 0;
     QString out;
     out.reserve(format.size() + 16);

@@ -7,8 +7,12 @@
 
 #include <QString>
 #include <initializer_list>
+#include <span>
 #include <variant>
 
 using FormatArg = std::variant<long long, QString>;
 
-QString FormatText(const QString& format, std::initializer_list<FormatArg> args);
+QString FormatText(const QString& format, std::span<const FormatArg> args);
+inline QString FormatText(const QString& format, std::initializer_list<FormatArg> args) {
+    return FormatText(format, std::span<const FormatArg>(args.begin(), args.size()));
+}

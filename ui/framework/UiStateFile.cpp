@@ -45,10 +45,12 @@ QString UiStateFile::Describe(int currentPage, const CVelunderView* front) {
     return text;
 }
 
-void UiStateFile::Write(int currentPage, const CVelunderView* front) const {
+void UiStateFile::Write(int currentPage, const CVelunderView* front) {
     if (m_path.isEmpty()) return;
+    ++m_ticks;
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(QStringLiteral("tick=%1\n").arg(m_ticks).toUtf8());
     file.write(Describe(currentPage, front).toUtf8());
     file.commit();
 }

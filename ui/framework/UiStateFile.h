@@ -12,11 +12,13 @@ public:
     // Reads VELUNDER_UI_STATE; without it Write does nothing.
     UiStateFile();
 
-    void Write(int currentPage, const CVelunderView* front) const;
+    // One poll's state; the polls are numbered from 1 in the line "tick=N".
+    void Write(int currentPage, const CVelunderView* front);
 
-    // The lines Write puts in the file.
+    // The lines Write puts in the file after the tick line.
     static QString Describe(int currentPage, const CVelunderView* front);
 
 private:
     QString m_path;
+    long long m_ticks = 0;
 };

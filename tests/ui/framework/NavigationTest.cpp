@@ -1,0 +1,116 @@
+// Page switching: link events of a poll, the frame commands, and ShowPage's own rules.
+
+#include "UiTestSupport.h"
+#include "ui/controls/CMenuItemTxt.h"
+
+namespace {
+
+class NavigationTest : public uitest::UiTest {
+protected:
+    // Started, the UPS seen, then the status page and the alarm page shown in turn.
+    void StartOnAlarmAfterStatus() {
+        ASSERT_TRUE(StartApp());
+        Tick();
+        ASSERT_EQ(Pages().CurrentPage(), PageStart);
+        Pages().ShowPage(PageStatus, true);
+        Pages().ShowPage(PageAlarm, true);
+        ASSERT_EQ(Pages().CurrentPage(), PageAlarm);
+        ASSERT_EQ(Pages().PreviousPage(), PageStatus);
+    }
+
+    static CEvents EventsOf(std::uint32_t bits) {
+        CEvents events;
+        events.Set(bits);
+        return events;
+    }
+};
+
+TEST_F(NavigationTest, BothLinkMadeEventsInOnePollReturnToThePageInFront) {
+    StartOnAlarmAfterStatus();
+    Pages().ReactToEvents(EventsOf(EventLinkMade | EventLinkMade2));
+    // The first switch goes to the previous page, the second reads the previous page anew.
+    EXPECT_EQ(Pages().CurrentPage(), PageAlarm);
+    EXPECT_EQ(Pages().PreviousPage(), PageStatus);
+    EXPECT_EQ(Front(), Pages().Page(PageAlarm));
+    EXPECT_EQ(Front()->WindowId(), kFirstPaneId);
+}
+
+TEST_F(NavigationTest, LinkLostWithLinkMadeShowsThePreviousPageThenTheAboutPage) {
+    StartOnAlarmAfterStatus();
+    Pages().ReactToEvents(EventsOf(EventLinkLost | EventLinkMade));
+    EXPECT_EQ(Pages().CurrentPage(), PageAbout);
+    EXPECT_EQ(Pages().PreviousPage(), PageStatus);
+    EXPECT_EQ(Front(), Pages().Page(PageAbout));
+    EXPECT_TRUE(Pages().Page(PageAbout)->isVisible());
+    EXPECT_FALSE(Pages().Page(PageStatus)->isVisible());
+    EXPECT_FALSE(Pages().Page(PageAlarm)->isVisible());
+}
+
+TEST_F(NavigationTest, ShowingThePageInFrontDoesNothingExceptForTheAboutPage) {
+    StartOnAlarmAfterStatus();
+    Pages().ShowPage(PageAlarm, true);
+    EXPECT_EQ(Pages().PreviousPage(), PageStatus);
+
+    Pages().ShowPage(PageAbout, true);
+    Pages().ShowPage(PageAbout, true);
+    EXPECT_EQ(Pages().CurrentPage(), PageAbout);
+    EXPECT_EQ(Pages().PreviousPage(), PageAbout);
+    EXPECT_EQ(Front()->WindowId(), kFirstPaneId);
+}
+
+TEST_F(NavigationTest, BackLeadsToTheStartPageWithAUpsAndToTheAboutPageWithout) {
+    StartOnAlarmAfterStatus();
+    Front()->OnCommand(32775, 0);
+    EXPECT_EQ(Pages().CurrentPage(), PageStart);
+
+    Pages().ShowPage(PageStatus, true);
+    UnplugUps();
+    Front()->OnCommand(32775, 0);
+    EXPECT_EQ(Pages().CurrentPage(), PageAbout);
+}
+
+TEST_F(NavigationTest, MenuCommandsShowTheirPages) {
+    StartOnAlarmAfterStatus();
+    const std::pair<int, int> kCommands[] = {
+        {32791, PagePerformance}, {32792, PageStatus},  {32846, PageTest},
+        {32796, PageAlarm},       {32795, PageRuntime}, {32797, PageSensitivity},
+        {32794, PageVoltage},     {32798, PageOutlet},  {32800, PageFaq},
+        {32801, PageTechData},    {32803, PageAbout},   {32789, PageOptions},
+        {32776, PageOptions},
+    };
+    for (const auto& [command, page] : kCommands) {
+        Front()->OnCommand(command, 0);
+        EXPECT_EQ(Pages().CurrentPage(), page) << "command " << command;
+    }
+}
+
+TEST_F(NavigationTest, UnpluggedUpsBringsTheAboutPageAndDisablesTheUpsEntries) {
+    StartOnAlarmAfterStatus();
+    UnplugUps();
+    Tick();
+    EXPECT_EQ(Pages().CurrentPage(), PageAbout);
+    PageMenu& menu = Front()->Menu();
+    for (PageMenu::Item item : {PageMenu::Performance, PageMenu::Status, PageMenu::SelfTest,
+                                PageMenu::Options, PageMenu::Runtime, PageMenu::Alarm,
+                                PageMenu::Sensitivity, PageMenu::Voltage, PageMenu::Outlets}) {
+        EXPECT_FALSE(menu.ItemControl(item)->isEnabled()) << "item " << item;
+    }
+    for (PageMenu::Item item : {PageMenu::Help, PageMenu::TechData, PageMenu::About}) {
+        EXPECT_TRUE(menu.ItemControl(item)->isEnabled()) << "item " << item;
+    }
+
+    // Plugged in again: back to the page in front before.
+    WriteUps(uitest::kHealthyUps);
+    Tick();
+    EXPECT_EQ(Pages().CurrentPage(), PageAlarm);
+    EXPECT_TRUE(Front()->Menu().ItemControl(PageMenu::Status)->isEnabled());
+}
+
+TEST_F(NavigationTest, TheLogoOpensTheMakersAddress) {
+    StartOnAlarmAfterStatus();
+    Front()->OnCommand(32849, 0);
+    ASSERT_EQ(m_launcher.opened.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(m_launcher.opened[0]), LoadText(IDS_URL_LOGO));
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The UPS service and hibernation answers on the machine's own facilities: a pid file locked by
+// the service where systemd does not know it, and the kernel's power states without logind.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/PowerInfo.h"
+#include "platform/ServiceManager.h"
+#include "ui/framework/ServiceHelpers.h"
+
+namespace {
+
+enum class LockKind { Flock, RecordLock };
+
+// A process that holds the file locked, as a running service holds its pid file.
+class LockHolder {
+public:
+    LockHolder(const std::string& path, LockKind kind) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0644);
+            bool locked = false;
+            if (kind == LockKind::Flock) {
+                locked = flock(fd, LOCK_EX) == 0;
+            } else {
+                struct flock lock = {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                locked = fcntl(fd, F_SETLK, &lock) == 0;
+            }
+            const char answer = locked ? '1' : '0';
+            (void)!write(ready[1], &answer, 1);
+            pause();
+            _exit(0);
+        }
+        char answer = '0';
+        (void)!read(ready[0], &answer, 1);
+        close(ready[0]);
+        close(ready[1]);
+        m_locked = answer == '1';
+    }
+    ~LockHolder() { Stop(); }
+    void Stop() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    bool Locked() const { return m_locked; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_locked = false;
+};
+
+class ServiceManagerTest : public ::testing::TestWithParam<LockKind> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        platform::ServiceManager::Install(&m_manager);
+    }
+    void TearDown() override { platform::ServiceManager::Install(nullptr); }
+    std::string PidFile() const { return m_dir.path().toStdString() + "/qel-ups-service.pid"; }
+
+    QTemporaryDir m_dir;
+    platform::SystemServiceManager m_manager{m_dir.path().toStdString(), false};
+};
+
+TEST_P(ServiceManagerTest, RunningExactlyWhileAProcessHoldsThePidFileLocked) {
+    EXPECT_FALSE(IsUpsServiceRunning(kUpsServiceName)) << "no pid file";
+
+    LockHolder service(PidFile(), GetParam());
+    ASSERT_TRUE(service.Locked());
+    EXPECT_TRUE(IsUpsServiceRunning(kUpsServiceName));
+    EXPECT_FALSE(IsUpsServiceRunning("Another Service"));
+
+    service.Stop();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(PidFile())));
+    EXPECT_FALSE(IsUpsServiceRunning(kUpsServiceName)) << "a pid file left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, ServiceManagerTest,
+                         ::testing::Values(LockKind::Flock, LockKind::RecordLock));
+
+TEST(ServiceNameTest, UnitAndPidFileNamesComeFromTheServiceName) {
+    EXPECT_EQ(platform::ServiceManager::UnitBaseName("QEL UPS Service"), "qel-ups-service");
+    platform::SystemServiceManager manager("/nonexistent", false);
+    EXPECT_FALSE(manager.IsRunning("../../etc/passwd"));
+    EXPECT_FALSE(manager.IsRunning(""));
+}
+
+class PowerInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("sys/power")));
+        platform::PowerInfo::Install(&m_info);
+    }
+    void TearDown() override { platform::PowerInfo::Install(nullptr); }
+    void Write(const char* name, const char* text) {
+        QFile file(m_dir.path() + "/sys/power/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QTemporaryDir m_dir;
+    platform::SystemPowerInfo m_info{m_dir.path().toStdString(), false};
+};
+
+TEST_F(PowerInfoTest, HibernationNeedsTheDiskStateAndAResumeDevice) {
+    EXPECT_FALSE(IsHibernationAllowed()) << "no power states at all";
+    Write("state", "freeze mem disk\n");
+    EXPECT_FALSE(IsHibernationAllowed()) << "no resume device file";
+    Write("resume", "0:0\n");
+    EXPECT_FALSE(IsHibernationAllowed());
+    Write("resume", "259:3\n");
+    EXPECT_TRUE(IsHibernationAllowed());
+    Write("state", "freeze mem\n");
+    EXPECT_FALSE(IsHibernationAllowed());
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The status page: power source and battery rows, the battery latch, the layout steps and the
+// load section.
+
+#include "UiTestSupport.h"
+#include "ui/controls/CStanTxt.h"
+#include "ui/controls/CStatusLink.h"
+#include "ui/controls/Rect.h"
+#include "ui/framework/CLoadBar.h"
+#include "ui/framework/CStatus.h"
+#include "ui/framework/TextFormat.h"
+
+namespace {
+
+constexpr std::uint32_t kWordWithSelfTests = 0x1 | 0x4 | 0x80 | 0x100;
+
+class StatusPageTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        uitest::UiTest::SetUp();
+        ASSERT_TRUE(StartApp());
+        m_page = dynamic_cast<CStatus*>(Pages().Page(PageStatus));
+        ASSERT_NE(m_page, nullptr);
+    }
+    void Update(const CUPSData& data, std::uint32_t word = kWordWithSelfTests) {
+        CEvents none;
+        CUPSData copy = data;
+        m_page->OnUpsUpdate(none, &copy, App().MainFrame()->Generator(), word);
+    }
+    QString Row(CStatus::Row row) const { return m_page->RowValue(row)->text(); }
+    bool Shown(QWidget* w) const { return w->isVisibleTo(m_page); }
+
+    static CUPSData OnUtility(double charge) {
+        CUPSData d;
+        d.UtilityPower = 1;
+        d.BatteryCharge = charge;
+        d.BatteryConnected = 1;
+        d.ReplaceBatteryFlag = 0;
+        d.OverloadFlag = 0;
+        d.LoadPercent = 30;
+        d.InputVoltage = 119.7;
+        return d;
+    }
+
+    CStatus* m_page = nullptr;
+};
+
+TEST_F(StatusPageTest, BatteryStateFollowsChargeAndPowerSource) {
+    struct Case {
+        double utility;
+        double charge;
+        int state;
+    };
+    const Case kCases[] = {{1, 100, IDS_BATTERY_FULL},
+                           {1, 99, IDS_BATTERY_CHARGING},
+                           {0, 100, IDS_BATTERY_DISCHARGING},
+                           {0, 35.8, IDS_BATTERY_DISCHARGING}};
+    for (const Case& c : kCases) {
+        CUPSData d = OnUtility(c.charge);
+        d.UtilityPower = c.utility;
+        Update(d);
+        EXPECT_EQ(Row(CStatus::RowBatteryValue),
+                  QStringLiteral("%1 %").arg(static_cast<int>(c.charge)));
+        EXPECT_EQ(Row(CStatus::RowBatteryState), LoadText(c.state)) << c.utility << " " << c.charge;
+        EXPECT_EQ(Row(CStatus::RowPowerSource),
+                  LoadText(c.utility == 1 ? IDS_UTILITY_POWER : IDS_BATTERY_POWER));
+        EXPECT_EQ(m_page->RowIcon(CStatus::RowPowerSource),
+                  c.utility == 1 ? IDI_ROW_UTILITY : IDI_ROW_BATTERY);
+    }
+}
+
+TEST_F(StatusPageTest, ReplaceBatteryWinsOverEverythingElse) {
+    CUPSData d = OnUtility(64);
+    d.ReplaceBatteryFlag = 1;
+    Update(d);
+    EXPECT_EQ(Row(CStatus::RowBatteryValue), QStringLiteral("64 %"));
+    EXPECT_EQ(Row(CStatus::RowBatteryState), LoadText(IDS_BATTERY_REPLACE));
+}
+
+TEST_F(StatusPageTest, BatteryFaultLatchHoldsWhileTheFlagIsAbsent) {
+    // The battery is gone and its voltage unreadable.
+    WriteUps("ups.status: OL ALARM\nups.load: 30\n");
+    CUPSData gone;
+    gone.UtilityPower = 1;
+    gone.BatteryConnected = 0;
+    gone.ConditionFlagA = 1;
+    Update(gone);
+    EXPECT_TRUE(m_page->BatteryLatch());
+    EXPECT_EQ(Row(CStatus::RowBatteryState), LoadText(IDS_BATTERY_REPLACE));
+
+    Update(OnUtility(100));
+    EXPECT_EQ(Row(CStatus::RowBatteryState), LoadText(IDS_BATTERY_FULL));
+
+    gone.ConditionFlagA.reset();
+    Update(gone);
+    EXPECT_EQ(Row(CStatus::RowBatteryValue), LoadText(IDS_BATTERY_REPLACE));
+    EXPECT_EQ(Row(CStatus::RowBatteryState), LoadText(IDS_BATTERY_REPLACE));
+
+    // A flag reported clear opens the latch: the rows keep what they show.
+    Update(OnUtility(100));
+    gone.ConditionFlagA = 0;
+    Update(gone);
+    EXPECT_FALSE(m_page->BatteryLatch());
+    EXPECT_EQ(Row(CStatus::RowBatteryState), LoadText(IDS_BATTERY_FULL));
+}
+
+TEST_F(StatusPageTest, ABatteryThatReadsZeroVoltsIsNotConnected) {
+    WriteUps("ups.status: OL\nbattery.voltage: 0\nups.load: 30\n");
+    CUPSData gone;
+    gone.UtilityPower = 1;
+    gone.BatteryConnected = 0;
+    Update(gone);
+    EXPECT_EQ(Row(CStatus::RowBatteryValue), LoadText(IDS_BATTERY_NOT_CONNECTED));
+    EXPECT_EQ(Row(CStatus::RowBatteryState), LoadText(IDS_BATTERY_NOT_CONNECTED));
+}
+
+TEST_F(StatusPageTest, LoadAboveEightyPercentIsRedAndTheScaleFollowsTheCapacity) {
+    WriteUps(std::string(uitest::kHealthyUps) + "ups.realpower.nominal: 1500\n");
+    struct Case {
+        double percent;
+        double overload;
+        int watts;
+        int state;
+        QColor colour;
+    };
+    const Case kCases[] = {
+        {40, 0, 600, IDS_LOAD_NORMAL, Qt::blue}, {50, 0, 750, IDS_LOAD_NORMAL, Qt::blue},
+        {51, 0, 765, IDS_LOAD_MEDIUM, Qt::blue}, {80, 0, 1200, IDS_LOAD_MEDIUM, Qt::blue},
+        {81, 0, 1215, IDS_LOAD_HIGH, Qt::red},   {30, 1, 450, IDS_LOAD_OVERLOAD, Qt::red}};
+    for (const Case& c : kCases) {
+        CUPSData d = OnUtility(100);
+        d.LoadPercent = c.percent;
+        d.OverloadFlag = c.overload;
+        Update(d);
+        const QString load = FormatText(LoadText(IDS_FMT_LOAD_WATTS), {c.watts * 1LL});
+        EXPECT_EQ(m_page->LoadDescription()->Text(), load + " " + LoadText(c.state)) << c.percent;
+        EXPECT_EQ(m_page->LoadBar()->BarColor(), c.colour) << c.percent;
+        EXPECT_EQ(m_page->LoadBar()->High(), 1500);
+        EXPECT_EQ(m_page->LoadBar()->Position(), c.watts);
+    }
+    EXPECT_EQ(m_page->ScaleText(0)->Text(), QStringLiteral("0"));
+    EXPECT_EQ(m_page->ScaleText(1)->Text(), QStringLiteral("750"));
+    EXPECT_EQ(m_page->ScaleText(2)->Text(), QStringLiteral("1500"));
+    EXPECT_TRUE(Shown(m_page->LoadBar()));
+}
+
+TEST_F(StatusPageTest, WithoutOverloadFlagTheDescriptionKeepsItsText) {
+    CUPSData d = OnUtility(100);
+    Update(d);
+    const QString before = m_page->LoadDescription()->Text();
+    d.LoadPercent = 95;
+    d.OverloadFlag.reset();
+    Update(d);
+    EXPECT_EQ(m_page->LoadDescription()->Text(), before);
+}
+
+TEST_F(StatusPageTest, WithoutSelfTestsTheMeasurementRowsMoveUp) {
+    WriteUps(std::string(uitest::kHealthyUps) + "output.voltage: 118\ninput.frequency: 60\n");
+    Update(OnUtility(100), kWordWithSelfTests);
+    EXPECT_TRUE(Shown(m_page->RowValue(CStatus::RowLastSelfTest)));
+    EXPECT_EQ(m_page->RowValue(CStatus::RowInputVoltage)->geometry(),
+              RectFromLTRB(560, 215, 850, 235));
+    EXPECT_EQ(m_page->RowLabel(CStatus::RowMeasurement8)->geometry(),
+              RectFromLTRB(255, 260, 700, 280));
+    EXPECT_EQ(Row(CStatus::RowInputVoltage), FormatText(LoadText(IDS_FMT_VOLTS), {119LL}));
+    EXPECT_EQ(Row(CStatus::RowMeasurement7), FormatText(LoadText(IDS_FMT_VOLTS), {118LL}));
+    EXPECT_TRUE(Shown(m_page->RowValue(CStatus::RowMeasurement8)));
+    EXPECT_FALSE(Shown(m_page->RowValue(CStatus::RowMeasurement9)));
+    EXPECT_FALSE(Shown(m_page->RowLabel(CStatus::RowMeasurement9)));
+
+    Update(OnUtility(100), kWordWithSelfTests & ~0x4u);
+    EXPECT_FALSE(Shown(m_page->RowValue(CStatus::RowLastSelfTest)));
+    EXPECT_FALSE(Shown(m_page->RowLabel(CStatus::RowLastSelfTest)));
+    EXPECT_EQ(Row(CStatus::RowLastSelfTest), LoadText(IDS_NOT_AVAILABLE));
+    EXPECT_EQ(m_page->RowValue(CStatus::RowInputVoltage)->geometry(),
+              RectFromLTRB(560, 195, 850, 215));
+    EXPECT_EQ(m_page->RowLabel(CStatus::RowInputVoltage)->geometry(),
+              RectFromLTRB(255, 200, 700, 220));
+
+    // A status word of 0 leaves the layout as it was.
+    Update(OnUtility(100), 0);
+    EXPECT_EQ(m_page->RowValue(CStatus::RowInputVoltage)->geometry(),
+              RectFromLTRB(560, 195, 850, 215));
+}
+
+TEST_F(StatusPageTest, WithoutLoadCapacityTheLoadSectionIsHidden) {
+    Update(OnUtility(100), kWordWithSelfTests & ~0x100u);
+    EXPECT_FALSE(Shown(m_page->LoadBar()));
+    EXPECT_FALSE(Shown(m_page->LoadTitle()));
+    EXPECT_FALSE(Shown(m_page->LoadDescription()));
+    EXPECT_FALSE(Shown(m_page->ScaleText(2)));
+}
+
+TEST_F(StatusPageTest, LastProblemAndSelfTestComeFromTheLog) {
+    Update(OnUtility(100));
+    EXPECT_EQ(Row(CStatus::RowLastProblem), LoadText(IDS_NO_PROBLEM));
+    EXPECT_EQ(Row(CStatus::RowLastSelfTest), LoadText(IDS_NO_SELFTEST));
+
+    LogProblemDaysAgo(3);
+    Update(OnUtility(100));
+    EXPECT_TRUE(
+        Row(CStatus::RowLastProblem)
+            .startsWith(LoadText(IDS_FMT_PROBLEM_OUTAGE).section(QStringLiteral("%s"), 0, 0)));
+    EXPECT_NE(Row(CStatus::RowLastProblem), LoadText(IDS_NO_PROBLEM));
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#pragma once
+// One fixture for the window's tests: a private machine and user store, event log, simulated UPS
+// device file and lock folder per test; the English resource bundle from the build; scripted
+// message boxes; a UPS service whose running state the test sets; help and launch requests
+// recorded. StartApp runs the application start-up as the program does, Tick one poll.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/RegistryKey.h"
+#include "core/SettingsKeys.h"
+#include "platform/Clock.h"
+#include "platform/Launcher.h"
+#include "platform/ServiceManager.h"
+#include "records/EventLogStore.h"
+#include "ui/framework/CMainFrame.h"
+#include "ui/framework/CVelunderApp.h"
+#include "ui/framework/CVelunderView.h"
+#include "ui/framework/HelpViewer.h"
+#include "ui/framework/ModalUi.h"
+#include "ui/framework/ResourceIds.h"
+#include "ui/framework/ResourceLibrary.h"
+#include "ui/pages/PageClasses.h"
+
+namespace uitest {
+
+// A healthy advanced UPS on utility power in the form of the simulator's device file.
+inline constexpr const char* kHealthyUps =
+    "ups.status: OL\n"
+    "battery.charge: 100\n"
+    "battery.runtime: 1500\n"
+    "battery.voltage: 13.6\n"
+    "ups.load: 30\n"
+    "ups.realpower.nominal: 900\n"
+    "input.voltage: 120\n"
+    "input.voltage.nominal: 120\n";
+
+inline void SetEnv(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        const std::string dir = m_dir.path().toStdString();
+        SetEnv("VELUNDER_MACHINE_STORE", dir + "/machine.db");
+        SetEnv("VELUNDER_USER_STORE", dir + "/user.db");
+        SetEnv("VELUNDER_LOCK_DIR", dir + "/locks");
+        SetEnv("DEVGATE_BACKEND", "sim");
+        SetEnv("DEVGATE_SIM_FILE", dir + "/ups.dev");
+        SetEnv("VELUNDER_IS_ADMIN", "1");
+        ::unsetenv("VELUNDER_OS_VERSION");
+        ::unsetenv("VELUNDER_UI_STATE");
+
+        SetResourceLibrarySearchPath({QStringLiteral(VELUNDER_TEST_BIN_DIR)});
+        SetResourceErrorReporter(
+            [](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+        LoadResourceLibrary();
+
+        SetString(settings::kProductKey, settings::kInstallPath, dir);
+        SetString(settings::kEventloggingKey, settings::kImagePath, dir + "/eventlog.dat");
+        SetDword(settings::kSettingsKey, settings::kAdvancedUPS, 1);
+        SetDword(settings::kTechnicalDataKey, settings::kTestUsage, 1);
+        SetDword(settings::kTechnicalDataKey, settings::kNormalVoltageUPS, 1);
+        WriteUps(kHealthyUps);
+
+        platform::ServiceManager::Install(&m_service);
+        platform::Launcher::Install(&m_launcher);
+    }
+
+    void TearDown() override {
+        m_app.reset();
+        platform::ServiceManager::Install(nullptr);
+        platform::Launcher::Install(nullptr);
+    }
+
+    // The program's start-up; false when it ends without a window.
+    bool StartApp(const PageClassTable& pages = VelunderPageClasses(),
+                  const std::string& commandLine = "Velunder") {
+        m_app = std::make_unique<CVelunderApp>(commandLine, pages);
+        // The poll is driven by Tick: a test decides when the UPS is asked.
+        const bool started = m_app->InitInstance();
+        if (m_app->MainFrame()) m_app->MainFrame()->PollTimer().stop();
+        return started;
+    }
+
+    void Tick() { m_app->MainFrame()->OnTimer(kPollTimerId); }
+
+    CVelunderApp& App() { return *m_app; }
+    PageSet& Pages() { return m_app->Pages(); }
+    CVelunderView* Front() { return m_app->MainFrame()->GetActiveView(); }
+
+    void WriteUps(const std::string& deviceFile) {
+        const std::string path = m_dir.path().toStdString() + "/ups.dev";
+        const std::string temp = path + ".new";
+        FILE* f = std::fopen(temp.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(deviceFile.c_str(), f);
+        std::fclose(f);
+        ASSERT_EQ(std::rename(temp.c_str(), path.c_str()), 0);
+    }
+    void UnplugUps() { WriteUps(std::string(kHealthyUps) + "sim.link: unplugged\n"); }
+
+    static void SetDword(const char* key, const char* name, std::uint32_t value) {
+        CRegistryKey k(key, HKEY_LOCAL_MACHINE, true);
+        ASSERT_TRUE(k.WriteDword(name, value));
+    }
+    static void SetString(const char* key, const char* name, const std::string& value) {
+        CRegistryKey k(key, HKEY_LOCAL_MACHINE, true);
+        ASSERT_TRUE(
+            k.WriteString(name, value.c_str(), static_cast<std::uint32_t>(value.size() + 1)));
+    }
+
+    // A power problem of kind 1 that started this many days ago.
+    static void LogProblemDaysAgo(int days) {
+        using namespace std::chrono;
+        const platform::DateTime t =
+            platform::Clock::ToLocal(platform::Clock::Now() - hours(24 * days));
+        EventLogRecord record;
+        record.time = {
+            static_cast<std::uint16_t>(t.year),      static_cast<std::uint16_t>(t.month),
+            static_cast<std::uint16_t>(t.dayOfWeek), static_cast<std::uint16_t>(t.day),
+            static_cast<std::uint16_t>(t.hour),      static_cast<std::uint16_t>(t.minute),
+            static_cast<std::uint16_t>(t.second),    0};
+        record.code = EVT_PROBLEM_1;
+        EventLogStore store(settings::kEventloggingKey);
+        ASSERT_EQ(store.Append(record), RESULT_OK);
+    }
+
+    std::string Dir() const { return m_dir.path().toStdString(); }
+
+    QTemporaryDir m_dir;
+    ScriptedModalUi m_modal;
+    RecordingHelpViewer m_help;
+    platform::FakeServiceManager m_service;
+    platform::RecordingLauncher m_launcher;
+    std::unique_ptr<CVelunderApp> m_app;
+};
+
+}  // namespace uitest
