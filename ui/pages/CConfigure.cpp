@@ -21,7 +21,6 @@ void CConfigure::OnInitialUpdate() {
     m_cancel = new CXPButton;
     m_cancel->Create(LoadText(IDS_BUTTON_CANCEL), kStyle, RectFromLTRB(740, 435, 810, 460), this,
                      kCmdCancel);
-    PlaceButtons(size());
     CreateFooterControls();
     UpdateButtons();
 }
