@@ -1,6 +1,6 @@
 #include "records/EventLogRecord.h"
 
-#include <tuple>
+#include "records/LittleEndian.h"
 
 namespace {
 
@@ -18,53 +18,32 @@ constexpr NamedCode kNamedCodes[] = {
     {EVT_SELFTEST_0, "EVT_SELFTEST_0"}, {EVT_SELFTEST_1, "EVT_SELFTEST_1"},
 };
 
-void PutU16(std::uint8_t* out, std::uint16_t v) {
-    out[0] = static_cast<std::uint8_t>(v);
-    out[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-std::uint16_t GetU16(const std::uint8_t* in) {
-    return static_cast<std::uint16_t>(in[0] | (in[1] << 8));
-}
-
-auto SecondsKey(const EventTime& t) {
-    return std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second);
+// Inlined into both decoders: the whole log passes through here.
+inline EventLogRecord DecodeAt(const std::uint8_t* bytes) {
+    using namespace little_endian;
+    EventLogRecord r;
+    r.time = {U16(bytes),     U16(bytes + 2),  U16(bytes + 4),  U16(bytes + 6),
+              U16(bytes + 8), U16(bytes + 10), U16(bytes + 12), U16(bytes + 14)};
+    r.code = U32(bytes + 16);
+    return r;
 }
 
 }  // namespace
 
 std::array<std::uint8_t, EventLogRecord::kSize> EventLogRecord::Encode() const {
+    using namespace little_endian;
     std::array<std::uint8_t, kSize> out{};
-    PutU16(&out[0], time.year);
-    PutU16(&out[2], time.month);
-    PutU16(&out[4], time.dayOfWeek);
-    PutU16(&out[6], time.day);
-    PutU16(&out[8], time.hour);
-    PutU16(&out[10], time.minute);
-    PutU16(&out[12], time.second);
-    PutU16(&out[14], time.milliseconds);
-    for (int i = 0; i < 4; ++i) out[16 + i] = static_cast<std::uint8_t>(code >> (8 * i));
+    const std::uint16_t fields[8] = {time.year, time.month,  time.dayOfWeek, time.day,
+                                     time.hour, time.minute, time.second,    time.milliseconds};
+    for (int i = 0; i < 8; ++i) PutU16(&out[2 * i], fields[i]);
+    PutU32(&out[16], code);
     return out;
 }
 
-EventLogRecord EventLogRecord::Decode(const std::uint8_t* bytes) {
-    EventLogRecord r;
-    r.time.year = GetU16(bytes);
-    r.time.month = GetU16(bytes + 2);
-    r.time.dayOfWeek = GetU16(bytes + 4);
-    r.time.day = GetU16(bytes + 6);
-    r.time.hour = GetU16(bytes + 8);
-    r.time.minute = GetU16(bytes + 10);
-    r.time.second = GetU16(bytes + 12);
-    r.time.milliseconds = GetU16(bytes + 14);
-    r.code = static_cast<std::uint32_t>(bytes[16]) | static_cast<std::uint32_t>(bytes[17]) << 8 |
-             static_cast<std::uint32_t>(bytes[18]) << 16 |
-             static_cast<std::uint32_t>(bytes[19]) << 24;
-    return r;
-}
+EventLogRecord EventLogRecord::Decode(const std::uint8_t* bytes) { return DecodeAt(bytes); }
 
-bool IsAtOrAfter(const EventTime& time, const EventTime& reference) {
-    return SecondsKey(time) >= SecondsKey(reference);
+void EventLogRecord::DecodeAll(const std::uint8_t* bytes, std::size_t count, EventLogRecord* out) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = DecodeAt(bytes + i * kSize);
 }
 
 bool IsProblemStart(std::uint32_t code) {

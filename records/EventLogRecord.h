@@ -30,11 +30,25 @@ struct EventLogRecord {
     std::array<std::uint8_t, kSize> Encode() const;
     // bytes must hold at least kSize bytes.
     static EventLogRecord Decode(const std::uint8_t* bytes);
+    // count records from count * kSize bytes.
+    static void DecodeAll(const std::uint8_t* bytes, std::size_t count, EventLogRecord* out);
 };
+
+// Keys that order times to the second: first the date, then the time of day. Each field keeps
+// its full 16 bits, so the keys order as the fields compared one by one.
+inline std::uint64_t DateKey(const EventTime& t) {
+    return std::uint64_t{t.year} << 32 | std::uint64_t{t.month} << 16 | t.day;
+}
+inline std::uint64_t ClockKey(const EventTime& t) {
+    return std::uint64_t{t.hour} << 32 | std::uint64_t{t.minute} << 16 | t.second;
+}
 
 // Year, month, day, hour, minute and second compared in turn as unsigned numbers; equal times
 // count as at or after. Day of week and milliseconds take no part.
-bool IsAtOrAfter(const EventTime& time, const EventTime& reference);
+inline bool IsAtOrAfter(const EventTime& time, const EventTime& reference) {
+    const std::uint64_t date = DateKey(time), referenceDate = DateKey(reference);
+    return date != referenceDate ? date > referenceDate : ClockKey(time) >= ClockKey(reference);
+}
 
 // The codes the program gives a meaning to; every other code is stored and skipped.
 constexpr std::uint32_t EVT_PROBLEM_1 = 174;

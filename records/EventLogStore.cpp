@@ -13,7 +13,6 @@
 #include "core/SettingsKeys.h"
 #include "platform/NamedMutex.h"
 #include "platform/WinPath.h"
-#include "records/EventLogSnapshot.h"
 
 namespace {
 
@@ -21,6 +20,9 @@ constexpr std::uint64_t kRecordSize = EventLogRecord::kSize;
 constexpr std::uint32_t kDefaultMaxSizeKiB = 16;
 constexpr std::uint64_t kSizeCeiling = std::uint64_t{1} << 32;
 constexpr std::uint64_t kReadChunk = 4096;
+// Visits read and decode this much at a time: whole records, few calls, and small enough to
+// stay in the cache.
+constexpr std::uint64_t kVisitChunk = 250 * kReadChunk;
 
 // Holds the log mutex for one operation. A mutex whose holder died counts as abandoned only
 // while some other process has it open; then the operation fails like a timeout (the next one
@@ -107,8 +109,9 @@ public:
     CRegistryKey& Key() { return *m_key; }
 
     // Opens the existing log for reading: RESULT_NO_FILE when there is none, RESULT_UNSET when
-    // it exists but cannot be opened.
+    // it exists but cannot be opened, or Result() when the frame itself failed.
     ErrCode OpenForReading(FileDescriptor* file, std::uint64_t* size) const {
+        if (Result() != RESULT_OK) return Result();
         file->Reset(::open(m_path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (!file->IsOpen()) return errno == ENOENT ? RESULT_NO_FILE : RESULT_UNSET;
         if (!IsRegularFile(file->Get(), size)) return RESULT_UNSET;
@@ -122,14 +125,15 @@ private:
     std::optional<std::string> m_path;
 };
 
-// Reads from the start in chunks until one comes back short, never past capacity. False only
-// when the very first chunk fails.
-bool ReadBounded(int fd, std::uint8_t* buffer, std::uint64_t capacity, std::uint64_t* bytesRead) {
+// Reads from offset on in chunks of chunkSize until one comes back short, never past capacity.
+// False only when the very first chunk fails.
+bool ReadBounded(int fd, std::uint64_t offset, std::uint64_t chunkSize, std::uint8_t* buffer,
+                 std::uint64_t capacity, std::uint64_t* bytesRead) {
     std::uint64_t done = 0;
     bool anyChunk = false;
     while (done < capacity) {
-        const std::uint64_t want = std::min(kReadChunk, capacity - done);
-        const ssize_t got = ::pread(fd, buffer + done, want, static_cast<off_t>(done));
+        const std::uint64_t want = std::min(chunkSize, capacity - done);
+        const ssize_t got = ::pread(fd, buffer + done, want, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR) continue;
             break;
@@ -243,53 +247,94 @@ ErrCode EventLogStore::Clear() {
 }
 
 ErrCode EventLogStore::GetSize(std::uint64_t* size) {
-    LogAccess log(m_keyPath);
-    if (log.Result() != RESULT_OK) return log.Result();
     FileDescriptor file;
-    return log.OpenForReading(&file, size);
+    return LogAccess(m_keyPath).OpenForReading(&file, size);
 }
 
 ErrCode EventLogStore::Read(std::uint8_t* buffer, std::uint64_t capacity,
                             std::uint64_t* bytesRead) {
     *bytesRead = 0;
     LogAccess log(m_keyPath);
-    if (log.Result() != RESULT_OK) return log.Result();
     FileDescriptor file;
     std::uint64_t size = 0;
     if (const ErrCode opened = log.OpenForReading(&file, &size); opened != RESULT_OK) {
         return opened;
     }
-    return ReadBounded(file.Get(), buffer, capacity, bytesRead) ? RESULT_OK : RESULT_UNSET;
+    return ReadBounded(file.Get(), 0, kReadChunk, buffer, capacity, bytesRead) ? RESULT_OK
+                                                                               : RESULT_UNSET;
 }
 
-EventLogSnapshot EventLogStore::TakeSnapshot() {
+ErrCode EventLogStore::VisitRecordBytes(const RecordBytesVisitor& visit) {
     LogAccess log(m_keyPath);
-    if (log.Result() != RESULT_OK) return EventLogSnapshot(log.Result());
     FileDescriptor file;
     std::uint64_t size = 0;
     if (const ErrCode opened = log.OpenForReading(&file, &size); opened != RESULT_OK) {
-        return EventLogSnapshot(opened);
+        return opened;
     }
+    // Whole records only, and no more than the file held when the reading began.
     const std::uint64_t capacity = size / kRecordSize * kRecordSize;
-    std::vector<std::uint8_t> buffer(capacity);
-    std::uint64_t bytesRead = 0;
-    if (!ReadBounded(file.Get(), buffer.data(), capacity, &bytesRead)) {
-        return EventLogSnapshot(RESULT_UNSET);
+    std::vector<std::uint8_t> chunk(std::min(kVisitChunk, capacity));
+    std::uint64_t offset = 0;
+    while (offset < capacity) {
+        std::uint64_t got = 0;
+        const std::uint64_t want = std::min<std::uint64_t>(kVisitChunk, capacity - offset);
+        if (!ReadBounded(file.Get(), offset, want, chunk.data(), want, &got)) {
+            if (offset == 0) return RESULT_UNSET;
+            break;
+        }
+        const std::uint64_t count = got / kRecordSize;
+        visit(chunk.data(), static_cast<std::size_t>(count));
+        offset += count * kRecordSize;
+        if (got < want) break;
     }
-    return EventLogSnapshot::FromBytes(buffer.data(), bytesRead);
+    return RESULT_OK;
+}
+
+ErrCode EventLogStore::VisitRecords(const RecordVisitor& visit) {
+    std::vector<EventLogRecord> batch;
+    return VisitRecordBytes([&](const std::uint8_t* bytes, std::size_t count) {
+        if (batch.size() < count) batch.resize(count);
+        EventLogRecord::DecodeAll(bytes, count, batch.data());
+        visit(batch.data(), count);
+    });
+}
+
+ErrCode EventLogStore::ReadRecords(std::vector<EventLogRecord>* records) {
+    records->clear();
+    return VisitRecords([records](const EventLogRecord* batch, std::size_t count) {
+        records->insert(records->end(), batch, batch + count);
+    });
 }
 
 ErrCode EventLogStore::CountEvents(std::uint32_t code, const EventTime* start, int* count) {
-    const EventLogSnapshot log = TakeSnapshot();
-    if (log.Result() == RESULT_OK) *count += log.CountEvents(code, start);
-    return log.Result();
+    int found = 0;
+    const ErrCode result = VisitRecords([&](const EventLogRecord* records, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (records[i].code == code && (!start || IsAtOrAfter(records[i].time, *start))) {
+                ++found;
+            }
+        }
+    });
+    if (result == RESULT_OK) *count += found;
+    return result;
 }
 
 ErrCode EventLogStore::FindLatest(std::uint32_t code, const EventTime& start,
                                   std::optional<EventLogRecord>* found) {
-    const EventLogSnapshot log = TakeSnapshot();
-    *found = log.FindLatest(code, start);
-    return log.Result();
+    std::optional<EventLogRecord> newest;
+    const ErrCode result = VisitRecords([&](const EventLogRecord* records, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (records[i].code == code) newest = records[i];
+        }
+    });
+    *found = newest && IsAtOrAfter(newest->time, start) ? newest : std::nullopt;
+    return result;
 }
 
-bool EventLogStore::IsProblemOpen() { return TakeSnapshot().IsProblemOpen(); }
+bool EventLogStore::IsProblemOpen() {
+    bool open = false;
+    VisitRecords([&open](const EventLogRecord* records, std::size_t n) {
+        if (n > 0) open = IsProblemStart(records[n - 1].code);
+    });
+    return open;
+}

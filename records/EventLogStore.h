@@ -4,15 +4,15 @@
 // an ErrCode: RESULT_OK, RESULT_NO_FILE (no log file), RESULT_NO_ACCESS (mutex not obtained or
 // ImagePath unreadable) or RESULT_UNSET (file present but not openable, or nothing to delete).
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "devgate/Devgate.h"
 #include "records/EventLogRecord.h"
-
-class EventLogSnapshot;
 
 class EventLogStore {
 public:
@@ -32,9 +32,15 @@ public:
     // Reads the file from its start, never more than capacity bytes.
     ErrCode Read(std::uint8_t* buffer, std::uint64_t capacity, std::uint64_t* bytesRead);
 
-    // The whole records of the file, read under one hold of the mutex: a consistent copy that
-    // any number of queries can share.
-    EventLogSnapshot TakeSnapshot();
+    // Hands the file's whole records, oldest first and in batches, to visit, all under one hold
+    // of the mutex: one consistent reading, however many figures the visitor draws from it.
+    // The bytes form gives them as stored (count records of EventLogRecord::kSize bytes).
+    using RecordVisitor = std::function<void(const EventLogRecord* records, std::size_t count)>;
+    using RecordBytesVisitor = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
+    ErrCode VisitRecords(const RecordVisitor& visit);
+    ErrCode VisitRecordBytes(const RecordBytesVisitor& visit);
+    // A copy of every whole record.
+    ErrCode ReadRecords(std::vector<EventLogRecord>* records);
 
     // Adds the records with this code (and, with a start, a time at or after it) to *count;
     // *count is left alone when the log cannot be read.

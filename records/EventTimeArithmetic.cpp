@@ -40,12 +40,16 @@ CivilDate CivilFromDays(std::int64_t days) {
     return {year, month, day};
 }
 
-std::int64_t DaysOf(const EventTime& time) {
+}  // namespace
+
+std::int64_t DaysSinceEpoch(const EventTime& time) {
     const std::int64_t monthIndex = static_cast<std::int64_t>(time.month) - 1;
     const std::int64_t year = time.year + FloorDiv(monthIndex, 12);
     const std::int64_t month = monthIndex - FloorDiv(monthIndex, 12) * 12 + 1;
     return DaysFromCivil(year, month, 1) + static_cast<std::int64_t>(time.day) - 1;
 }
+
+namespace {
 
 int WeekdayOfDays(std::int64_t days) {
     // 1970-01-01 was a Thursday.
@@ -55,12 +59,12 @@ int WeekdayOfDays(std::int64_t days) {
 }  // namespace
 
 std::int64_t SecondsSinceEpoch(const EventTime& time) {
-    return DaysOf(time) * kSecondsPerDay + std::int64_t{time.hour} * 3600 +
+    return DaysSinceEpoch(time) * kSecondsPerDay + std::int64_t{time.hour} * 3600 +
            std::int64_t{time.minute} * 60 + time.second;
 }
 
 EventTime DaysBefore(const EventTime& time, int days) {
-    const CivilDate date = CivilFromDays(DaysOf(time) - days);
+    const CivilDate date = CivilFromDays(DaysSinceEpoch(time) - days);
     EventTime result = time;
     result.year = static_cast<std::uint16_t>(date.year);
     result.month = static_cast<std::uint16_t>(date.month);

@@ -11,6 +11,8 @@
 // every field value, so that a damaged record still gives a stable answer (a month outside
 // 1..12 carries into the year, other fields count on linearly).
 std::int64_t SecondsSinceEpoch(const EventTime& time);
+// The date part of the same: whole days from 1970-01-01 to the record's day.
+std::int64_t DaysSinceEpoch(const EventTime& time);
 
 // The same time of day the given number of calendar days earlier, day of week set to match.
 EventTime DaysBefore(const EventTime& time, int days);

@@ -13,29 +13,8 @@
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
-// A problem cut short by a self-test or another problem counts the gap up to it when the gap is
-// at most this long; a longer gap, or any span that runs backwards, counts a flat five minutes.
-constexpr std::int64_t kLongestCountedGap = 30 * 60;
-constexpr std::int64_t kFlatSpan = 5 * 60;
 // Texts come into buffers of 260 bytes.
 constexpr std::size_t kTextCapacity = 259;
-
-bool EndsProblem(std::uint32_t code) {
-    return code == EVT_END_1 || code == EVT_NOTICE_1 || code == EVT_NOTICE_2 ||
-           code == EVT_NOTICE_3 || code == EVT_END_2 || code == EVT_END_3;
-}
-
-bool CutsProblemShort(std::uint32_t code) {
-    return code == EVT_SELFTEST_0 || code == EVT_SELFTEST_1 || IsProblemStart(code);
-}
-
-// 0..3 for the problem kinds 1..4, -1 for any other code.
-int KindIndex(std::uint32_t code) {
-    for (std::size_t i = 0; i < PowerEventStats::kProblemCodes.size(); ++i) {
-        if (PowerEventStats::kProblemCodes[i] == code) return static_cast<int>(i);
-    }
-    return -1;
-}
 
 bool IsNewer(const EventTime& a, const EventTime& b) { return !IsAtOrAfter(b, a); }
 
@@ -67,19 +46,19 @@ EventTime PowerEventStats::PeriodStart(int periodIndex) {
     return DaysBefore(now, days);
 }
 
-EventLogSnapshot PowerEventStats::ReadLog() {
-    return EventLogStore(settings::kEventloggingKey).TakeSnapshot();
+EventLogDigest PowerEventStats::ReadLog(const EventTime& periodStart) {
+    EventLogStore store(settings::kEventloggingKey);
+    return EventLogDigest::Read(store, periodStart);
 }
 
 ProblemCounts PowerEventStats::CountProblems(const EventTime& start) const {
-    return CountProblems(ReadLog(), start);
+    return CountProblems(ReadLog(start).Period());
 }
 
-ProblemCounts PowerEventStats::CountProblems(const EventLogSnapshot& log,
-                                             const EventTime& start) const {
+ProblemCounts PowerEventStats::CountProblems(const EventCounts& log) const {
     ProblemCounts counts;
     for (std::size_t i = 0; i < kProblemCodes.size(); ++i) {
-        const int count = log.CountEvents(kProblemCodes[i], &start);
+        const int count = log.Count(kProblemCodes[i]);
         counts.kindText[i] = std::to_string(count);
         counts.total += count;
     }
@@ -88,35 +67,13 @@ ProblemCounts PowerEventStats::CountProblems(const EventLogSnapshot& log,
 }
 
 ProblemDurations PowerEventStats::SumProblemDurations(const EventTime& start) {
-    return SumProblemDurations(ReadLog(), start);
+    return SumProblemDurations(ReadLog(start).Period());
 }
 
-ProblemDurations PowerEventStats::SumProblemDurations(const EventLogSnapshot& log,
-                                                      const EventTime& start) {
-    m_kindSeconds.fill(0);
-    // Every problem start also cuts short the problem before it, so at most one is open at a
-    // time, and one pass oldest first settles every kind.
-    struct OpenProblem {
-        int kind;
-        std::int64_t startSeconds;
-    };
-    std::optional<OpenProblem> open;
-    for (const EventLogRecord& record : log.Records()) {
-        const bool ends = EndsProblem(record.code);
-        if (!ends && !CutsProblemShort(record.code)) continue;
-        const std::int64_t at = SecondsSinceEpoch(record.time);
-        if (open) {
-            const std::int64_t span = at - open->startSeconds;
-            const bool counted = span >= 0 && (ends || span <= kLongestCountedGap);
-            m_kindSeconds[open->kind] += counted ? span : kFlatSpan;
-            open.reset();
-        }
-        const int kind = KindIndex(record.code);
-        if (kind >= 0 && IsAtOrAfter(record.time, start)) open = OpenProblem{kind, at};
-    }
-
+ProblemDurations PowerEventStats::SumProblemDurations(const EventLogFigures& log) {
     ProblemDurations durations;
     for (std::size_t i = 0; i < m_kindSeconds.size(); ++i) {
+        m_kindSeconds[i] = log.ProblemSeconds(static_cast<int>(i) + 1);
         durations.kindText[i] = FormatDuration(KindTotalDays(static_cast<int>(i) + 1));
     }
     durations.totalText = FormatDuration(TotalDays());
@@ -135,15 +92,14 @@ double PowerEventStats::TotalDays() const {
 }
 
 LastProblem PowerEventStats::FindLastProblem(const EventTime& start) const {
-    return FindLastProblem(ReadLog(), start);
+    return FindLastProblem(ReadLog(start).Period());
 }
 
-LastProblem PowerEventStats::FindLastProblem(const EventLogSnapshot& log,
-                                             const EventTime& start) const {
+LastProblem PowerEventStats::FindLastProblem(const EventCounts& log) const {
     std::optional<EventLogRecord> newest;
     int newestKind = 0;
     for (std::size_t i = 0; i < kProblemCodes.size(); ++i) {
-        const std::optional<EventLogRecord> latest = log.FindLatest(kProblemCodes[i], start);
+        const std::optional<EventLogRecord> latest = log.Latest(kProblemCodes[i]);
         // Strictly newer only: in a tie the lower kind keeps its place.
         if (latest && (!newest || IsNewer(latest->time, newest->time))) {
             newest = latest;
@@ -160,24 +116,19 @@ LastProblem PowerEventStats::FindLastProblem(const EventLogSnapshot& log,
 }
 
 std::string PowerEventStats::CountNotices(const EventTime& start) const {
-    return CountNotices(ReadLog(), start);
+    return CountNotices(ReadLog(start).Period());
 }
 
-std::string PowerEventStats::CountNotices(const EventLogSnapshot& log,
-                                          const EventTime& start) const {
-    int count = 0;
-    for (const std::uint32_t code : {EVT_NOTICE_1, EVT_NOTICE_2, EVT_NOTICE_3}) {
-        count += log.CountEvents(code, &start);
-    }
-    return std::to_string(count);
+std::string PowerEventStats::CountNotices(const EventCounts& log) const {
+    return std::to_string(log.Count(EVT_NOTICE_1) + log.Count(EVT_NOTICE_2) +
+                          log.Count(EVT_NOTICE_3));
 }
 
 SelfTestSummary PowerEventStats::GetSelfTestSummary(const EventTime& start) const {
-    return GetSelfTestSummary(ReadLog(), start);
+    return GetSelfTestSummary(ReadLog(start).Period());
 }
 
-SelfTestSummary PowerEventStats::GetSelfTestSummary(const EventLogSnapshot& log,
-                                                    const EventTime& start) const {
+SelfTestSummary PowerEventStats::GetSelfTestSummary(const EventCounts& log) const {
     SelfTestSummary summary;
     std::uint32_t testUsage = 0;
     CRegistryKey(settings::kTechnicalDataKey, HKEY_LOCAL_MACHINE, false)
@@ -186,8 +137,8 @@ SelfTestSummary PowerEventStats::GetSelfTestSummary(const EventLogSnapshot& log,
         summary.text = LoadText(stats_text::kSelfTestsNotInUse);
         return summary;
     }
-    const std::optional<EventLogRecord> passed = log.FindLatest(EVT_SELFTEST_1, start);
-    const std::optional<EventLogRecord> failed = log.FindLatest(EVT_SELFTEST_0, start);
+    const std::optional<EventLogRecord> passed = log.Latest(EVT_SELFTEST_1);
+    const std::optional<EventLogRecord> failed = log.Latest(EVT_SELFTEST_0);
     if (!passed && !failed) {
         summary.outcome = SelfTestSummary::Outcome::NoRecord;
         summary.text = LoadText(stats_text::kNoSelfTest);
@@ -201,11 +152,11 @@ SelfTestSummary PowerEventStats::GetSelfTestSummary(const EventLogSnapshot& log,
 }
 
 SelfTestDescription PowerEventStats::DescribeLastSelfTest() const {
-    return DescribeLastSelfTest(ReadLog());
+    return DescribeLastSelfTest(ReadLog(EventTime{}));
 }
 
-SelfTestDescription PowerEventStats::DescribeLastSelfTest(const EventLogSnapshot& log) const {
-    const SelfTestSummary summary = GetSelfTestSummary(log, EventTime{});
+SelfTestDescription PowerEventStats::DescribeLastSelfTest(const EventLogDigest& log) const {
+    const SelfTestSummary summary = GetSelfTestSummary(log.WholeLog());
     switch (summary.outcome) {
         case SelfTestSummary::Outcome::Found:
             return {summary.text, LoadText(summary.flag == 1 ? stats_text::kSelfTestPassed

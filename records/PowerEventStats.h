@@ -1,17 +1,23 @@
 #pragma once
 // The figures the window shows about past power problems, all drawn afresh from the event log.
 //
-// Each operation has two forms. The one given only a period start reads the log for itself. The
-// one also given an EventLogSnapshot works on that copy, so a caller that needs several figures
-// at once (a page refresh) reads the file once and gets figures that agree with each other; both
-// forms give the same results for the same log.
+// Each operation has two forms. The one given a period start reads the log for itself. The one
+// given the counts or figures of an EventLogDigest works on that one reading, so a caller that
+// needs several figures at once (a page refresh) reads the file once and gets figures that agree
+// with each other; both forms give the same results for the same log. A refresh of the
+// performance page, for example:
+//   const EventLogDigest log = PowerEventStats::ReadLog(PowerEventStats::PeriodStart(index));
+//   CountProblems(log.Period()); SumProblemDurations(log.Period()); FindLastProblem(log.Period());
+//   CountNotices(log.WholeLog()); and while log.IsProblemOpen(), FindLastProblem(log.WholeLog()).
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "records/EventCounts.h"
+#include "records/EventLogDigest.h"
+#include "records/EventLogFigures.h"
 #include "records/EventLogRecord.h"
-#include "records/EventLogSnapshot.h"
 #include "records/TextSource.h"
 
 // String ids of the texts the statistics use.
@@ -74,30 +80,31 @@ public:
     // Now (local, to the second) less 7, 28, 84 or 182 days for index 0, 1, 2, 3; other indexes
     // count as 1. The time of day stays.
     static EventTime PeriodStart(int periodIndex);
-    // One consistent copy of the program's event log for the snapshot forms below.
-    static EventLogSnapshot ReadLog();
+    // One reading of the program's event log, with the figures from periodStart and of the
+    // whole log, for the forms below.
+    static EventLogDigest ReadLog(const EventTime& periodStart);
 
     ProblemCounts CountProblems(const EventTime& start) const;
-    ProblemCounts CountProblems(const EventLogSnapshot& log, const EventTime& start) const;
+    ProblemCounts CountProblems(const EventCounts& log) const;
 
     // Also keeps the totals for KindTotalDays and TotalDays.
     ProblemDurations SumProblemDurations(const EventTime& start);
-    ProblemDurations SumProblemDurations(const EventLogSnapshot& log, const EventTime& start);
+    ProblemDurations SumProblemDurations(const EventLogFigures& log);
     double KindTotalDays(int kind) const;
     double TotalDays() const;
 
     LastProblem FindLastProblem(const EventTime& start) const;
-    LastProblem FindLastProblem(const EventLogSnapshot& log, const EventTime& start) const;
+    LastProblem FindLastProblem(const EventCounts& log) const;
 
     std::string CountNotices(const EventTime& start) const;
-    std::string CountNotices(const EventLogSnapshot& log, const EventTime& start) const;
+    std::string CountNotices(const EventCounts& log) const;
 
     SelfTestSummary GetSelfTestSummary(const EventTime& start) const;
-    SelfTestSummary GetSelfTestSummary(const EventLogSnapshot& log, const EventTime& start) const;
+    SelfTestSummary GetSelfTestSummary(const EventCounts& log) const;
 
     // The newest self-test of the whole log as a date text and a result text.
     SelfTestDescription DescribeLastSelfTest() const;
-    SelfTestDescription DescribeLastSelfTest(const EventLogSnapshot& log) const;
+    SelfTestDescription DescribeLastSelfTest(const EventLogDigest& log) const;
 
     bool IsProblemRunning() const;
 

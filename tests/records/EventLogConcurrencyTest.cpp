@@ -108,7 +108,9 @@ TEST_F(EventLogConcurrencyTest, HolderThatDiedFailsOneOperationOnlyWhileOthersHa
 
     // Another process has it open: the abandoned mutex fails one operation, then all is well.
     const std::string marker2 = env.system.dir.File("died2");
-    ChildProcess bystander({kHelper, "open", "5000"});
+    const std::string opened = env.system.dir.File("opened");
+    ChildProcess bystander({kHelper, "open", "2000", opened});
+    AwaitMarker(opened, bystander);
     {
         ChildProcess dying({kHelper, "die-holding", marker2});
         EXPECT_EQ(dying.Wait().exitCode, 0);

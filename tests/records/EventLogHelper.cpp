@@ -2,7 +2,7 @@
 //   write WRITER COUNT     append COUNT numbered records with code 5000 + WRITER
 //   read STOPFILE          query the log in a loop until STOPFILE exists, checking every answer
 //   hold MS MARKER         hold the log mutex for MS milliseconds (MARKER made once held)
-//   open MS                keep the log mutex open, without holding it, for MS milliseconds
+//   open MS MARKER         keep the log mutex open, without holding it, for MS milliseconds
 //   die-holding MARKER     take the log mutex and end without releasing it
 // Exit 0 when every check held, 3 when one failed, 2 on bad arguments.
 
@@ -114,8 +114,9 @@ int Hold(int ms, const std::string& marker) {
     return 0;
 }
 
-int Open(int ms) {
+int Open(int ms, const std::string& marker) {
     platform::NamedMutex mutex(EventLogStore::kMutexName);
+    Touch(marker);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return 0;
 }
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
         return Write(std::stoi(args[1]), std::stoi(args[2]));
     if (args.size() == 2 && args[0] == "read") return Read(args[1]);
     if (args.size() == 3 && args[0] == "hold") return Hold(std::stoi(args[1]), args[2]);
-    if (args.size() == 2 && args[0] == "open") return Open(std::stoi(args[1]));
+    if (args.size() == 3 && args[0] == "open") return Open(std::stoi(args[1]), args[2]);
     if (args.size() == 2 && args[0] == "die-holding") return DieHolding(args[1]);
     std::fprintf(stderr, "bad arguments\n");
     return 2;

@@ -4,19 +4,9 @@
 #include <vector>
 
 #include "records/EventLogRecord.h"
+#include "tests/records/EventLogTestEnv.h"
 
 namespace {
-
-EventTime Time(int y, int mo, int d, int h, int mi, int s) {
-    EventTime t;
-    t.year = static_cast<std::uint16_t>(y);
-    t.month = static_cast<std::uint16_t>(mo);
-    t.day = static_cast<std::uint16_t>(d);
-    t.hour = static_cast<std::uint16_t>(h);
-    t.minute = static_cast<std::uint16_t>(mi);
-    t.second = static_cast<std::uint16_t>(s);
-    return t;
-}
 
 TEST(EventLogRecord, EncodesEveryFieldLittleEndianInFileOrder) {
     EventLogRecord r;
@@ -36,7 +26,7 @@ TEST(EventLogRecord, EncodesEveryFieldLittleEndianInFileOrder) {
 }
 
 TEST(EventLogRecord, IsAtOrAfterComparesToTheSecondFieldByField) {
-    const EventTime ref = Time(2026, 5, 10, 12, 30, 30);
+    const EventTime ref = MakeTime(2026, 5, 10, 12, 30, 30);
     struct Case {
         const char* what;
         EventTime time;
@@ -49,19 +39,19 @@ TEST(EventLogRecord, IsAtOrAfterComparesToTheSecondFieldByField) {
     refWithMillis.milliseconds = 999;
     const std::vector<Case> cases = {
         {"equal", ref, true},
-        {"one second earlier", Time(2026, 5, 10, 12, 30, 29), false},
-        {"one second later", Time(2026, 5, 10, 12, 30, 31), true},
-        {"earlier month beats later day", Time(2026, 4, 30, 23, 59, 59), false},
-        {"later year beats earlier month", Time(2027, 1, 1, 0, 0, 0), true},
-        {"earlier hour beats later minute", Time(2026, 5, 10, 11, 59, 59), false},
+        {"one second earlier", MakeTime(2026, 5, 10, 12, 30, 29), false},
+        {"one second later", MakeTime(2026, 5, 10, 12, 30, 31), true},
+        {"earlier month beats later day", MakeTime(2026, 4, 30, 23, 59, 59), false},
+        {"later year beats earlier month", MakeTime(2027, 1, 1, 0, 0, 0), true},
+        {"earlier hour beats later minute", MakeTime(2026, 5, 10, 11, 59, 59), false},
         {"milliseconds and day of week ignored", sameSecondOtherMillis, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsAtOrAfter(c.time, ref), c.expected) << c.what;
     }
     EXPECT_TRUE(IsAtOrAfter(ref, refWithMillis)) << "reference milliseconds ignored";
-    EXPECT_TRUE(IsAtOrAfter(Time(0, 0, 0, 0, 0, 0), EventTime{})) << "all-zero start";
-    EXPECT_TRUE(IsAtOrAfter(Time(65535, 1, 1, 0, 0, 0), Time(2026, 1, 1, 0, 0, 0)))
+    EXPECT_TRUE(IsAtOrAfter(MakeTime(0, 0, 0, 0, 0, 0), EventTime{})) << "all-zero start";
+    EXPECT_TRUE(IsAtOrAfter(MakeTime(65535, 1, 1, 0, 0, 0), MakeTime(2026, 1, 1, 0, 0, 0)))
         << "fields compare unsigned";
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/SettingsKeys.h"
-#include "records/EventLogSnapshot.h"
 #include "records/EventLogStore.h"
 #include "tests/records/EventLogTestEnv.h"
 
@@ -106,7 +105,9 @@ TEST_F(EventLogStoreTest, TornTrailingRecordIsIgnoredByReadersAndDroppedByTheNex
     int count = 0;
     EXPECT_EQ(store.CountEvents(Numbered(1).code, nullptr, &count), RESULT_OK);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(store.TakeSnapshot().Records().size(), 2u);
+    std::vector<EventLogRecord> records;
+    EXPECT_EQ(store.ReadRecords(&records), RESULT_OK);
+    EXPECT_EQ(records.size(), 2u);
 
     ASSERT_EQ(store.Append(Numbered(2)), RESULT_OK);
     EXPECT_EQ(env.ReadLogBytes().size(), 60u);
@@ -146,32 +147,28 @@ TEST_F(EventLogStoreTest, WindowsImagePathIsMappedThroughTheDriveTable) {
     EXPECT_EQ(Codes(env.ReadLog()), Codes({Numbered(7)}));
 }
 
-TEST_F(EventLogStoreTest, MissingFileAnswersNoFileAndCountsNothing) {
-    std::uint64_t size = 99;
-    EXPECT_EQ(store.GetSize(&size), RESULT_NO_FILE);
-    std::uint8_t buffer[20];
-    std::uint64_t read = 99;
-    EXPECT_EQ(store.Read(buffer, sizeof(buffer), &read), RESULT_NO_FILE);
-    EXPECT_EQ(read, 0u);
-    int count = 3;
-    EXPECT_EQ(store.CountEvents(EVT_PROBLEM_1, nullptr, &count), RESULT_NO_FILE);
-    EXPECT_EQ(count, 3);
-    std::optional<EventLogRecord> found;
-    EXPECT_EQ(store.FindLatest(EVT_PROBLEM_1, EventTime{}, &found), RESULT_NO_FILE);
-    EXPECT_FALSE(found);
-    EXPECT_FALSE(store.IsProblemOpen());
-    EXPECT_EQ(store.Clear(), RESULT_UNSET);
-}
-
-TEST_F(EventLogStoreTest, EmptyFileHasNoRecords) {
-    env.WriteLogBytes({});
-    int count = 0;
-    EXPECT_EQ(store.CountEvents(EVT_PROBLEM_1, nullptr, &count), RESULT_OK);
-    EXPECT_EQ(count, 0);
-    std::optional<EventLogRecord> found;
-    EXPECT_EQ(store.FindLatest(EVT_PROBLEM_1, EventTime{}, &found), RESULT_OK);
-    EXPECT_FALSE(found);
-    EXPECT_FALSE(store.IsProblemOpen());
+TEST_F(EventLogStoreTest, MissingOrEmptyFileHasNoRecords) {
+    // A missing file answers RESULT_NO_FILE and leaves the caller's count; an empty one is
+    // read and has nothing in it.
+    for (const bool present : {false, true}) {
+        if (present) env.WriteLogBytes({});
+        const ErrCode expected = present ? RESULT_OK : RESULT_NO_FILE;
+        std::uint64_t size = 99;
+        EXPECT_EQ(store.GetSize(&size), expected);
+        std::uint8_t buffer[20];
+        std::uint64_t read = 99;
+        EXPECT_EQ(store.Read(buffer, sizeof(buffer), &read), expected);
+        EXPECT_EQ(read, 0u);
+        int count = 3;
+        EXPECT_EQ(store.CountEvents(EVT_PROBLEM_1, nullptr, &count), expected);
+        EXPECT_EQ(count, 3);
+        std::optional<EventLogRecord> found;
+        EXPECT_EQ(store.FindLatest(EVT_PROBLEM_1, EventTime{}, &found), expected);
+        EXPECT_FALSE(found);
+        EXPECT_FALSE(store.IsProblemOpen());
+    }
+    EXPECT_EQ(store.Clear(), RESULT_OK);
+    EXPECT_EQ(store.Clear(), RESULT_UNSET) << "nothing left to delete";
 }
 
 // Every operation, for the tests that expect all of them to fail the same way.
@@ -199,7 +196,11 @@ const std::vector<std::pair<const char*, std::function<ErrCode(EventLogStore&)>>
          std::optional<EventLogRecord> found;
          return s.FindLatest(1, EventTime{}, &found);
      }},
-    {"TakeSnapshot", [](EventLogStore& s) { return s.TakeSnapshot().Result(); }},
+    {"ReadRecords",
+     [](EventLogStore& s) {
+         std::vector<EventLogRecord> records;
+         return s.ReadRecords(&records);
+     }},
 };
 
 TEST_F(EventLogStoreTest, UnreadableOrUnusableImagePathDeniesEveryOperation) {
@@ -246,6 +247,20 @@ TEST_F(EventLogStoreTest, ReadNeverWritesPastItsCapacity) {
     ASSERT_EQ(store.Read(buffer.data(), buffer.size(), &read), RESULT_OK);
     EXPECT_EQ(read, 6000u);
     EXPECT_EQ(buffer[6000], 0xCC);
+}
+
+TEST_F(EventLogStoreTest, VisitReadsALargeLogWholeInOrderInBatches) {
+    env.SetMaxSize(1024);
+    env.WriteLog(NumberedRange(0, 60000));  // 1.2 MB
+    std::size_t batches = 0;
+    std::vector<std::uint32_t> codes;
+    ASSERT_EQ(store.VisitRecords([&](const EventLogRecord* records, std::size_t count) {
+        ++batches;
+        for (std::size_t i = 0; i < count; ++i) codes.push_back(records[i].code);
+    }),
+              RESULT_OK);
+    EXPECT_GT(batches, 1u);
+    EXPECT_EQ(codes, Codes(NumberedRange(0, 60000)));
 }
 
 TEST_F(EventLogStoreTest, QueriesCountFromTheStartToTheSecond) {

@@ -67,15 +67,21 @@ std::vector<EventLogRecord> EventLogTestEnv::ReadLog() const {
     return records;
 }
 
+EventTime MakeTime(int year, int month, int day, int hour, int minute, int second) {
+    EventTime t;
+    t.year = static_cast<std::uint16_t>(year);
+    t.month = static_cast<std::uint16_t>(month);
+    t.day = static_cast<std::uint16_t>(day);
+    t.hour = static_cast<std::uint16_t>(hour);
+    t.minute = static_cast<std::uint16_t>(minute);
+    t.second = static_cast<std::uint16_t>(second);
+    return t;
+}
+
 EventLogRecord MakeRecord(int year, int month, int day, int hour, int minute, int second,
                           std::uint32_t code) {
     EventLogRecord r;
-    r.time.year = static_cast<std::uint16_t>(year);
-    r.time.month = static_cast<std::uint16_t>(month);
-    r.time.day = static_cast<std::uint16_t>(day);
-    r.time.hour = static_cast<std::uint16_t>(hour);
-    r.time.minute = static_cast<std::uint16_t>(minute);
-    r.time.second = static_cast<std::uint16_t>(second);
+    r.time = MakeTime(year, month, day, hour, minute, second);
     r.code = code;
     return r;
 }

@@ -32,6 +32,8 @@ private:
     std::string m_logPath;
 };
 
-// A record at the given local time with the given code; day of week and milliseconds stay 0.
+// A local time to the second; day of week and milliseconds stay 0.
+EventTime MakeTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+// A record at that time with the given code.
 EventLogRecord MakeRecord(int year, int month, int day, int hour, int minute, int second,
                           std::uint32_t code);

@@ -59,13 +59,15 @@ EventLogRecord Rec(int seconds, std::uint32_t code) {
     return r;
 }
 
-EventLogSnapshot Log(const std::vector<EventLogRecord>& records) {
+EventLogDigest Digest(const std::vector<EventLogRecord>& records, const EventTime& start) {
     std::vector<std::uint8_t> bytes;
     for (const EventLogRecord& r : records) {
         const auto e = r.Encode();
         bytes.insert(bytes.end(), e.begin(), e.end());
     }
-    return EventLogSnapshot::FromBytes(bytes.data(), bytes.size());
+    EventLogDigest digest(start);
+    digest.Add(bytes.data(), records.size());
+    return digest;
 }
 
 class PowerEventStatsTest : public ::testing::Test {
@@ -86,7 +88,7 @@ class ProblemDurationsTest : public PowerEventStatsTest,
 
 TEST_P(ProblemDurationsTest, FollowsTheDurationRule) {
     const DurationCase& c = GetParam();
-    stats.SumProblemDurations(Log(c.records), At(c.periodStart));
+    stats.SumProblemDurations(Digest(c.records, At(c.periodStart)).Period());
     std::int64_t total = 0;
     for (int kind = 1; kind <= 4; ++kind) {
         EXPECT_EQ(PowerEventStats::RoundedSeconds(stats.KindTotalDays(kind)), c.seconds[kind - 1])
@@ -152,9 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PowerEventStatsTest, DurationTextsAndTotal) {
     const ProblemDurations d =
-        stats.SumProblemDurations(Log({Rec(0, EVT_PROBLEM_1), Rec(90, EVT_END_1),
-                                       Rec(100, EVT_PROBLEM_3), Rec(100 + 3600, EVT_END_1)}),
-                                  EventTime{});
+        stats.SumProblemDurations(Digest({Rec(0, EVT_PROBLEM_1), Rec(90, EVT_END_1),
+                                          Rec(100, EVT_PROBLEM_3), Rec(100 + 3600, EVT_END_1)},
+                                         EventTime{})
+                                      .Period());
     EXPECT_EQ(d.kindText[0], "1 minute; 30 seconds");
     EXPECT_EQ(d.kindText[1], "none");
     EXPECT_EQ(d.kindText[2], "1 hour; 0 minutes");
@@ -201,16 +204,17 @@ TEST_F(PowerEventStatsTest, TextsAreCutToTheirBufferAtACharacterBoundary) {
 }
 
 TEST_F(PowerEventStatsTest, CountsAndNoticesFromThePeriodStart) {
-    const EventLogSnapshot log =
-        Log({Rec(-10, EVT_PROBLEM_1), Rec(0, EVT_PROBLEM_1), Rec(5, EVT_PROBLEM_3),
-             Rec(6, EVT_PROBLEM_3), Rec(7, EVT_NOTICE_1), Rec(8, EVT_NOTICE_2),
-             Rec(-8, EVT_NOTICE_3), Rec(9, EVT_PROBLEM_4)});
-    const ProblemCounts counts = stats.CountProblems(log, At(0));
+    const EventLogDigest log =
+        Digest({Rec(-10, EVT_PROBLEM_1), Rec(0, EVT_PROBLEM_1), Rec(5, EVT_PROBLEM_3),
+                Rec(6, EVT_PROBLEM_3), Rec(7, EVT_NOTICE_1), Rec(8, EVT_NOTICE_2),
+                Rec(-8, EVT_NOTICE_3), Rec(9, EVT_PROBLEM_4)},
+               At(0));
+    const ProblemCounts counts = stats.CountProblems(log.Period());
     EXPECT_EQ(counts.kindText, (std::array<std::string, 4>{"1", "0", "2", "1"}));
     EXPECT_EQ(counts.total, 4);
     EXPECT_EQ(counts.totalText, "4");
-    EXPECT_EQ(stats.CountNotices(log, At(0)), "2");
-    EXPECT_EQ(stats.CountNotices(log, EventTime{}), "3");
+    EXPECT_EQ(stats.CountNotices(log.Period()), "2");
+    EXPECT_EQ(stats.CountNotices(log.WholeLog()), "3");
 }
 
 TEST_F(PowerEventStatsTest, LastProblemIsTheNewestWithTiesToTheLowerKind) {
@@ -229,51 +233,70 @@ TEST_F(PowerEventStatsTest, LastProblemIsTheNewestWithTiesToTheLowerKind) {
         {"other codes do not count", {Rec(5, EVT_PROBLEM_2), Rec(9, EVT_SELFTEST_1)}, 2, 5},
     };
     for (const Case& c : cases) {
-        const LastProblem last = stats.FindLastProblem(Log(c.records), At(0));
+        const LastProblem last = stats.FindLastProblem(Digest(c.records, At(0)).Period());
         EXPECT_EQ(last.kind, c.kind) << c.what;
         EXPECT_EQ(last.dateText, platform::LocaleInfo::FormatShortDate(ToDateTime(At(c.seconds))));
         EXPECT_EQ(last.timeText, platform::LocaleInfo::FormatTime(ToDateTime(At(c.seconds))));
     }
-    const LastProblem none = stats.FindLastProblem(Log({Rec(-1, EVT_PROBLEM_1)}), At(0));
+    const LastProblem none =
+        stats.FindLastProblem(Digest({Rec(-1, EVT_PROBLEM_1)}, At(0)).Period());
     EXPECT_EQ(none.kind, 0);
     EXPECT_EQ(none.dateText, "0");
     EXPECT_EQ(none.timeText, "0");
 }
 
 TEST_F(PowerEventStatsTest, SelfTestSummaryAndDescription) {
-    const EventLogSnapshot tests =
-        Log({Rec(1, EVT_SELFTEST_0), Rec(2, EVT_SELFTEST_1), Rec(86400, EVT_SELFTEST_0)});
+    const std::vector<EventLogRecord> tests = {Rec(1, EVT_SELFTEST_0), Rec(2, EVT_SELFTEST_1),
+                                               Rec(86400, EVT_SELFTEST_0)};
+    const EventLogDigest log = Digest(tests, EventTime{});
     const std::string newestDate = platform::LocaleInfo::FormatShortDate(ToDateTime(At(86400)));
 
     // Self-tests not in use: the log does not matter.
     for (const bool set : {false, true}) {
         if (set) env.SetTestUsage(0);
-        const SelfTestSummary s = stats.GetSelfTestSummary(tests, EventTime{});
+        const SelfTestSummary s = stats.GetSelfTestSummary(log.Period());
         EXPECT_EQ(s.text, "not in use");
         EXPECT_EQ(s.flag, 0);
-        const SelfTestDescription d = stats.DescribeLastSelfTest(tests);
+        const SelfTestDescription d = stats.DescribeLastSelfTest(log);
         EXPECT_EQ(d.dateText, "not in use");
         EXPECT_EQ(d.resultText, "not in use");
     }
 
     env.SetTestUsage(1);
-    SelfTestSummary s = stats.GetSelfTestSummary(tests, EventTime{});
+    SelfTestSummary s = stats.GetSelfTestSummary(log.Period());
     EXPECT_EQ(s.text, newestDate);
     EXPECT_EQ(s.flag, 0);
-    SelfTestDescription d = stats.DescribeLastSelfTest(tests);
+    SelfTestDescription d = stats.DescribeLastSelfTest(log);
     EXPECT_EQ(d.dateText, newestDate);
     EXPECT_EQ(d.resultText, "failed");
 
-    const EventLogSnapshot tie = Log({Rec(3, EVT_SELFTEST_1), Rec(3, EVT_SELFTEST_0)});
-    EXPECT_EQ(stats.GetSelfTestSummary(tie, EventTime{}).flag, 1);
+    const EventLogDigest tie = Digest({Rec(3, EVT_SELFTEST_1), Rec(3, EVT_SELFTEST_0)}, At(0));
+    EXPECT_EQ(stats.GetSelfTestSummary(tie.Period()).flag, 1);
     EXPECT_EQ(stats.DescribeLastSelfTest(tie).resultText, "passed");
 
-    s = stats.GetSelfTestSummary(tests, At(86401));
+    s = stats.GetSelfTestSummary(Digest(tests, At(86401)).Period());
     EXPECT_EQ(s.outcome, SelfTestSummary::Outcome::NoRecord);
     EXPECT_EQ(s.text, "no test");
-    d = stats.DescribeLastSelfTest(Log({Rec(0, EVT_PROBLEM_1)}));
+    d = stats.DescribeLastSelfTest(Digest({Rec(0, EVT_PROBLEM_1)}, At(0)));
     EXPECT_EQ(d.dateText, "never");
     EXPECT_EQ(d.resultText, "no test");
+}
+
+TEST_F(PowerEventStatsTest, NewestRecordOfACodeDecidesEvenWhenTheClockWentBack) {
+    // The clock was set back between two problems: the newer record lies before the start and
+    // hides the older one, as a search from the newest end finds it.
+    const EventLogDigest log =
+        Digest({Rec(100, EVT_PROBLEM_1), Rec(-100, EVT_PROBLEM_1), Rec(50, EVT_PROBLEM_2)}, At(0));
+    EXPECT_FALSE(log.Period().Latest(EVT_PROBLEM_1));
+    EXPECT_EQ(stats.FindLastProblem(log.Period()).kind, 2);
+    EXPECT_EQ(log.Period().Count(EVT_PROBLEM_1), 1);
+    EXPECT_TRUE(log.WholeLog().Latest(EVT_PROBLEM_1));
+}
+
+TEST_F(PowerEventStatsTest, ProblemIsOpenOnlyWhileTheNewestRecordStartsOne) {
+    EXPECT_FALSE(Digest({}, At(0)).IsProblemOpen());
+    EXPECT_TRUE(Digest({Rec(0, EVT_PROBLEM_4)}, At(0)).IsProblemOpen());
+    EXPECT_FALSE(Digest({Rec(0, EVT_PROBLEM_4), Rec(1, 999)}, At(0)).IsProblemOpen());
 }
 
 TEST_F(PowerEventStatsTest, PeriodStartIsNowLessWholeDays) {
@@ -307,20 +330,20 @@ TEST_F(PowerEventStatsTest, PeriodStartIsNowLessWholeDays) {
     }
 }
 
-TEST_F(PowerEventStatsTest, ReadingFormsAgreeWithTheSnapshotForms) {
+TEST_F(PowerEventStatsTest, ReadingFormsAgreeWithTheDigestForms) {
     env.SetTestUsage(1);
     const std::vector<EventLogRecord> records = {Rec(0, EVT_PROBLEM_1), Rec(600, EVT_NOTICE_1),
                                                  Rec(700, EVT_PROBLEM_3), Rec(900, EVT_SELFTEST_1),
                                                  Rec(1000, EVT_PROBLEM_2)};
     env.WriteLog(records);
-    const EventLogSnapshot log = PowerEventStats::ReadLog();
-    ASSERT_EQ(log.Result(), RESULT_OK);
     const EventTime start = At(-1);
+    const EventLogDigest log = PowerEventStats::ReadLog(start);
+    ASSERT_EQ(log.Result(), RESULT_OK);
     PowerEventStats other(Words());
 
-    EXPECT_EQ(stats.CountProblems(start).kindText, other.CountProblems(log, start).kindText);
+    EXPECT_EQ(stats.CountProblems(start).kindText, other.CountProblems(log.Period()).kindText);
     EXPECT_EQ(stats.SumProblemDurations(start).kindText,
-              other.SumProblemDurations(log, start).kindText);
+              other.SumProblemDurations(log.Period()).kindText);
     EXPECT_EQ(stats.TotalDays(), other.TotalDays());
     EXPECT_EQ(stats.FindLastProblem(start).kind, 2);
     EXPECT_EQ(stats.CountNotices(start), "1");

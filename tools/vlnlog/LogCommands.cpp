@@ -2,9 +2,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/SettingsKeys.h"
-#include "records/EventLogSnapshot.h"
+#include "records/EventLogDigest.h"
 #include "records/EventLogStore.h"
 #include "records/PowerEventStats.h"
 #include "tools/vlnlog/EnglishTexts.h"
@@ -36,9 +37,7 @@ int Fail(ErrCode result) {
 EventLogStore Store() { return EventLogStore(settings::kEventloggingKey); }
 
 // A missing file is an empty log; anything else that stops the read is an error.
-bool Readable(const EventLogSnapshot& log) {
-    return log.Result() == RESULT_OK || log.Result() == RESULT_NO_FILE;
-}
+bool Readable(ErrCode result) { return result == RESULT_OK || result == RESULT_NO_FILE; }
 
 void PrintLine(const std::string& name, const std::string& value) {
     std::printf("%s: %s\n", name.c_str(), value.c_str());
@@ -52,9 +51,10 @@ int Append(const EventLogRecord& record) {
 }
 
 int Dump() {
-    const EventLogSnapshot log = Store().TakeSnapshot();
-    if (!Readable(log)) return Fail(log.Result());
-    for (const EventLogRecord& r : log.Records()) {
+    std::vector<EventLogRecord> records;
+    const ErrCode result = Store().ReadRecords(&records);
+    if (!Readable(result)) return Fail(result);
+    for (const EventLogRecord& r : records) {
         const EventTime& t = r.time;
         std::printf("%04u-%02u-%02u %02u:%02u:%02u %u", t.year, t.month, t.day, t.hour, t.minute,
                     t.second, r.code);
@@ -66,13 +66,12 @@ int Dump() {
 }
 
 int Stats(int periodIndex) {
-    const EventLogSnapshot log = PowerEventStats::ReadLog();
-    if (!Readable(log)) return Fail(log.Result());
+    const EventLogDigest log = PowerEventStats::ReadLog(PowerEventStats::PeriodStart(periodIndex));
+    if (!Readable(log.Result())) return Fail(log.Result());
     PowerEventStats stats(EnglishTexts());
-    const EventTime start = PowerEventStats::PeriodStart(periodIndex);
 
-    const ProblemCounts counts = stats.CountProblems(log, start);
-    const ProblemDurations durations = stats.SumProblemDurations(log, start);
+    const ProblemCounts counts = stats.CountProblems(log.Period());
+    const ProblemDurations durations = stats.SumProblemDurations(log.Period());
     const auto seconds = [](double days) {
         return std::to_string(PowerEventStats::RoundedSeconds(days));
     };
@@ -89,12 +88,12 @@ int Stats(int periodIndex) {
     }
     PrintLine("duration.total", durations.totalText);
 
-    const LastProblem last = stats.FindLastProblem(log, start);
+    const LastProblem last = stats.FindLastProblem(log.Period());
     PrintLine("last.kind", std::to_string(last.kind));
     PrintLine("last.date", last.dateText);
     PrintLine("last.time", last.timeText);
-    PrintLine("notices", stats.CountNotices(log, EventTime{}));
-    const SelfTestSummary selfTest = stats.GetSelfTestSummary(log, start);
+    PrintLine("notices", stats.CountNotices(log.WholeLog()));
+    const SelfTestSummary selfTest = stats.GetSelfTestSummary(log.Period());
     PrintLine("selftest.flag", std::to_string(selfTest.flag));
     PrintLine("selftest.date", selfTest.text);
     return kExitOk;

@@ -1,0 +1,160 @@
+// One refresh of the performance page's figures (counts of the four kinds, their durations, the
+// newest problem, the notices of the whole log, the self-test summary) over logs of 16 KiB,
+// 1 MiB and 20 MB, beside one plain sequential read of the same file.
+//
+// Refresh: the figures drawn from one EventLogDigest (the file read once).
+// RefreshReadingPerFigure: the same figures, each reading the log for itself.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/SettingsKeys.h"
+#include "platform/Clock.h"
+#include "platform/RegistryStore.h"
+#include "records/EventTimeArithmetic.h"
+#include "records/PowerEventStats.h"
+#include "records/TextTable.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// A working day of a UPS: problems of every kind with their ends, notices, self-tests and codes
+// nobody reads, in a steady round.
+constexpr std::uint32_t kRound[] = {
+    EVT_PROBLEM_1, EVT_END_1,    EVT_PROBLEM_3, EVT_NOTICE_1,   999,  EVT_PROBLEM_2, EVT_SELFTEST_1,
+    EVT_PROBLEM_4, EVT_END_2,    EVT_NOTICE_2,  EVT_SELFTEST_0, 1234, EVT_PROBLEM_1, EVT_PROBLEM_3,
+    EVT_END_3,     EVT_NOTICE_3,
+};
+
+class BenchSystem {
+public:
+    BenchSystem() {
+        platform::RegistryStore machine(platform::RegHive::LocalMachine);
+        machine.SetValue(settings::kTechnicalDataKey, settings::kTestUsage,
+                         platform::RegValue::Dword(1));
+    }
+
+    // The log of that many records, ending now and reaching back 200 days.
+    const std::string& UseLog(std::int64_t records) {
+        std::string& path = m_logs[records];
+        if (path.empty()) path = Write(records);
+        platform::RegistryStore(platform::RegHive::LocalMachine)
+            .SetValue(settings::kEventloggingKey, settings::kImagePath,
+                      platform::RegValue::Sz(path));
+        return path;
+    }
+
+private:
+    std::string Write(std::int64_t records) {
+        const std::string path = m_system.dir.File("eventlog-" + std::to_string(records) + ".dat");
+        const EventTime now = ToEventTime(platform::Clock::LocalNow());
+        const std::int64_t nowSeconds = SecondsSinceEpoch(now);
+        const std::int64_t span = 200 * 86400;
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve(static_cast<std::size_t>(records) * EventLogRecord::kSize);
+        for (std::int64_t i = 0; i < records; ++i) {
+            const std::int64_t back = span - span * i / records;
+            const std::int64_t at = nowSeconds - back;
+            const std::int64_t daysBack =
+                (nowSeconds - (nowSeconds % 86400)) / 86400 - (at - (at % 86400)) / 86400;
+            EventLogRecord r;
+            r.time = DaysBefore(now, static_cast<int>(daysBack));
+            const std::int64_t ofDay = at % 86400;
+            r.time.hour = static_cast<std::uint16_t>(ofDay / 3600);
+            r.time.minute = static_cast<std::uint16_t>(ofDay / 60 % 60);
+            r.time.second = static_cast<std::uint16_t>(ofDay % 60);
+            r.code = kRound[i % std::size(kRound)];
+            const auto e = r.Encode();
+            bytes.insert(bytes.end(), e.begin(), e.end());
+        }
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    testenv::IsolatedSystem m_system;
+    std::map<std::int64_t, std::string> m_logs;
+};
+
+BenchSystem& System() {
+    static BenchSystem system;
+    return system;
+}
+
+const TextTable& Texts() {
+    static const TextTable texts({{stats_text::kNoDuration, "None"},
+                                  {stats_text::kSeparator, ","},
+                                  {stats_text::kSeconds, "seconds"}});
+    return texts;
+}
+
+void SetBytes(benchmark::State& state) {
+    state.SetBytesProcessed(state.iterations() * state.range(0) *
+                            static_cast<std::int64_t>(EventLogRecord::kSize));
+}
+
+void BM_PlainRead(benchmark::State& state) {
+    const std::string& path = System().UseLog(state.range(0));
+    std::vector<char> buffer(static_cast<std::size_t>(state.range(0)) * EventLogRecord::kSize);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t done = 0;
+        for (ssize_t got; (got = ::read(fd, buffer.data() + done, buffer.size() - done)) > 0;) {
+            done += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.data());
+        if (done != buffer.size()) state.SkipWithError("short read");
+    }
+    SetBytes(state);
+}
+
+void BM_Refresh(benchmark::State& state) {
+    System().UseLog(state.range(0));
+    PowerEventStats stats(Texts());
+    for (auto _ : state) {
+        const EventLogDigest log = PowerEventStats::ReadLog(PowerEventStats::PeriodStart(1));
+        benchmark::DoNotOptimize(stats.CountProblems(log.Period()));
+        benchmark::DoNotOptimize(stats.SumProblemDurations(log.Period()));
+        benchmark::DoNotOptimize(stats.FindLastProblem(log.Period()));
+        benchmark::DoNotOptimize(stats.CountNotices(log.WholeLog()));
+        benchmark::DoNotOptimize(stats.GetSelfTestSummary(log.Period()));
+        if (log.Result() != RESULT_OK) state.SkipWithError("log not read");
+    }
+    SetBytes(state);
+}
+
+void BM_RefreshReadingPerFigure(benchmark::State& state) {
+    System().UseLog(state.range(0));
+    PowerEventStats stats(Texts());
+    for (auto _ : state) {
+        const EventTime start = PowerEventStats::PeriodStart(1);
+        benchmark::DoNotOptimize(stats.CountProblems(start));
+        benchmark::DoNotOptimize(stats.SumProblemDurations(start));
+        benchmark::DoNotOptimize(stats.FindLastProblem(start));
+        benchmark::DoNotOptimize(stats.CountNotices(EventTime{}));
+        benchmark::DoNotOptimize(stats.GetSelfTestSummary(start));
+    }
+    SetBytes(state);
+}
+
+// 819 records fill the default 16 KiB; 52,428 fill 1 MiB; 1,000,000 make 20 MB.
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(819)->Arg(52428)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_PlainRead)->Apply(Sizes);
+BENCHMARK(BM_Refresh)->Apply(Sizes);
+BENCHMARK(BM_RefreshReadingPerFigure)->Apply(Sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
