@@ -10,10 +10,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "platform/PowerInfo.h"
 #include "platform/ServiceManager.h"
+#include "tests/support/TestEnv.h"
 #include "ui/framework/ServiceHelpers.h"
 
 namespace {
@@ -65,15 +65,12 @@ private:
 
 class ServiceManagerTest : public ::testing::TestWithParam<LockKind> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        platform::ServiceManager::Install(&m_manager);
-    }
+    void SetUp() override { platform::ServiceManager::Install(&m_manager); }
     void TearDown() override { platform::ServiceManager::Install(nullptr); }
-    std::string PidFile() const { return m_dir.path().toStdString() + "/qel-ups-service.pid"; }
+    std::string PidFile() const { return m_dir.File("qel-ups-service.pid"); }
 
-    QTemporaryDir m_dir;
-    platform::SystemServiceManager m_manager{m_dir.path().toStdString(), false};
+    testenv::TempDir m_dir;
+    platform::SystemServiceManager m_manager{m_dir.Path().string(), false};
 };
 
 TEST_P(ServiceManagerTest, RunningExactlyWhileAProcessHoldsThePidFileLocked) {
@@ -102,19 +99,18 @@ TEST(ServiceNameTest, UnitAndPidFileNamesComeFromTheServiceName) {
 class PowerInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("sys/power")));
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_dir.File("sys/power"))));
         platform::PowerInfo::Install(&m_info);
     }
     void TearDown() override { platform::PowerInfo::Install(nullptr); }
     void Write(const char* name, const char* text) {
-        QFile file(m_dir.path() + "/sys/power/" + name);
+        QFile file(QString::fromStdString(m_dir.File("sys/power/" + std::string(name))));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
 
-    QTemporaryDir m_dir;
-    platform::SystemPowerInfo m_info{m_dir.path().toStdString(), false};
+    testenv::TempDir m_dir;
+    platform::SystemPowerInfo m_info{m_dir.Path().string(), false};
 };
 
 TEST_F(PowerInfoTest, HibernationNeedsTheDiskStateAndAResumeDevice) {

@@ -41,7 +41,7 @@ TEST_P(StartPageTest, AboutPageFirstThenTheChosenPageOnceTheUpsAnswers) {
     for (int i = 0; i < c.problemsInHalfYear; ++i) LogProblemDaysAgo(10 + 30 * i);
     LogProblemDaysAgo(200);  // outside the half year: never counted
     SetDword(settings::kSettingsKey, settings::kAdvancedUPS, c.advancedUps ? 1 : 0);
-    uitest::SetEnv("VELUNDER_IS_ADMIN", c.mayChangeSettings ? "1" : "0");
+    SetEnv("VELUNDER_IS_ADMIN", c.mayChangeSettings ? "1" : "0");
 
     ASSERT_TRUE(StartApp(VelunderPageClasses(), c.commandLine));
     EXPECT_EQ(Pages().CurrentPage(), PageAbout);

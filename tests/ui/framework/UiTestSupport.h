@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "platform/Launcher.h"
 #include "platform/ServiceManager.h"
 #include "records/EventLogStore.h"
+#include "tests/support/TestEnv.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderApp.h"
 #include "ui/framework/CVelunderView.h"
@@ -41,21 +41,14 @@ inline constexpr const char* kHealthyUps =
     "input.voltage: 120\n"
     "input.voltage.nominal: 120\n";
 
-inline void SetEnv(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
-
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        const std::string dir = m_dir.path().toStdString();
-        SetEnv("VELUNDER_MACHINE_STORE", dir + "/machine.db");
-        SetEnv("VELUNDER_USER_STORE", dir + "/user.db");
-        SetEnv("VELUNDER_LOCK_DIR", dir + "/locks");
-        SetEnv("DEVGATE_BACKEND", "sim");
-        SetEnv("DEVGATE_SIM_FILE", dir + "/ups.dev");
+        ASSERT_FALSE(Dir().empty());
+        const std::string dir = Dir();
         SetEnv("VELUNDER_IS_ADMIN", "1");
-        ::unsetenv("VELUNDER_OS_VERSION");
-        ::unsetenv("VELUNDER_UI_STATE");
+        m_system.env.Set("VELUNDER_OS_VERSION", std::nullopt);
+        m_system.env.Set("VELUNDER_UI_STATE", std::nullopt);
 
         SetResourceLibrarySearchPath({QStringLiteral(VELUNDER_TEST_BIN_DIR)});
         SetResourceErrorReporter(
@@ -95,8 +88,10 @@ protected:
     PageSet& Pages() { return m_app->Pages(); }
     CVelunderView* Front() { return m_app->MainFrame()->GetActiveView(); }
 
+    void SetEnv(const char* name, const std::string& value) { m_system.env.Set(name, value); }
+
     void WriteUps(const std::string& deviceFile) {
-        const std::string path = m_dir.path().toStdString() + "/ups.dev";
+        const std::string path = m_system.dir.File("ups.dev");
         const std::string temp = path + ".new";
         FILE* f = std::fopen(temp.c_str(), "w");
         ASSERT_NE(f, nullptr);
@@ -132,9 +127,9 @@ protected:
         ASSERT_EQ(store.Append(record), RESULT_OK);
     }
 
-    std::string Dir() const { return m_dir.path().toStdString(); }
+    std::string Dir() const { return m_system.dir.Path().string(); }
 
-    QTemporaryDir m_dir;
+    testenv::IsolatedSystem m_system;
     ScriptedModalUi m_modal;
     RecordingHelpViewer m_help;
     platform::FakeServiceManager m_service;

@@ -24,8 +24,8 @@ class ProgramTest : public uitest::UiTest {
 protected:
     void SetUp() override {
         uitest::UiTest::SetUp();
-        uitest::SetEnv("QT_QPA_PLATFORM", "offscreen");
-        uitest::SetEnv("VELUNDER_RUN_DIR", Dir());
+        SetEnv("QT_QPA_PLATFORM", "offscreen");
+        SetEnv("VELUNDER_RUN_DIR", Dir());
         // The UPS service's stand-in: this test holds its pid file locked.
         m_serviceLock = open((Dir() + "/qel-ups-service.pid").c_str(), O_RDWR | O_CREAT, 0644);
         ASSERT_EQ(flock(m_serviceLock, LOCK_EX), 0);
@@ -38,7 +38,6 @@ protected:
             }
         }
         close(m_serviceLock);
-        ::unsetenv("VELUNDER_UI_STATE");
         uitest::UiTest::TearDown();
     }
 
@@ -47,7 +46,7 @@ protected:
     }
 
     void Start(QProcess& process, const char* stateName) {
-        uitest::SetEnv("VELUNDER_UI_STATE", StateFile(stateName).toStdString());
+        SetEnv("VELUNDER_UI_STATE", StateFile(stateName).toStdString());
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(kBin + "/Velunder", {});
         ASSERT_TRUE(process.waitForStarted());

@@ -43,7 +43,7 @@ TEST_F(ConfigureTest, ButtonsFollowTheCopiesAndTheRightToChangeSettings) {
         {false, true, true, false, false},
     };
     for (const Case& c : kCases) {
-        uitest::SetEnv("VELUNDER_IS_ADMIN", c.mayChange ? "1" : "0");
+        SetEnv("VELUNDER_IS_ADMIN", c.mayChange ? "1" : "0");
         m_page.differs = c.differs;
         m_page.changes = c.changes;
         m_page.UpdateButtons();
