@@ -23,8 +23,8 @@ CMainFrame::CMainFrame(CVelunderApp& app)
     setFixedSize(kClientWidth, kClientHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        move(area.left() + (area.width() - kClientWidth) / 2,
-             area.top() + (area.height() - kClientHeight) / 2);
+        move(area.left() + (area.width() - kWindowWidth) / 2,
+             area.top() + (area.height() - kWindowHeight) / 2);
     }
 
     // F1 asks the page in front for its help, whichever control has the focus.

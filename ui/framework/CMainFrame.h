@@ -1,5 +1,5 @@
 #pragma once
-// The main window: a fixed 800 x 540 frame holding the pages, and the owner of the program's one
+// The main window: a fixed 800 x 540 window holding the pages, and the owner of the program's one
 // connection to the UPS. Its timer 1001 drives the poll every 3 seconds on the UI thread; modal
 // boxes run nested event loops, so ticks go on while one is open.
 
@@ -15,8 +15,14 @@ class CVelunderView;
 class CMainFrame : public QWidget, public PollHost {
     Q_OBJECT
 public:
-    static constexpr int kClientWidth = 800;
-    static constexpr int kClientHeight = 540;
+    // The window measures 800 x 540 with its caption and frame. The pages are laid out for the
+    // client area such a window has on the system they were drawn for (a 25-pixel caption and a
+    // 3-pixel fixed frame): the status line lies in the footer band and the settings buttons
+    // above the power panels only at that height.
+    static constexpr int kWindowWidth = 800;
+    static constexpr int kWindowHeight = 540;
+    static constexpr int kClientWidth = kWindowWidth - 2 * 3;
+    static constexpr int kClientHeight = kWindowHeight - 25 - 2 * 3;
 
     // Loads the resource library, connects to the UPS (first snapshot), makes the window and
     // starts the poll timer.

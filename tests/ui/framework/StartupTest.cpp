@@ -72,7 +72,8 @@ TEST_F(StartupTest, EveryPageStartsHiddenWithItsWindowIdAndTheAboutPageHoldsTheF
                                                  : kFirstPaneId + slot;
         EXPECT_EQ(Pages().Page(slot)->WindowId(), expected) << "slot " << slot;
     }
-    EXPECT_EQ(App().MainFrame()->size(), QSize(800, 540));
+    EXPECT_EQ(App().MainFrame()->size(), QSize(794, 509));
+    EXPECT_EQ(Front()->size(), App().MainFrame()->size());
     EXPECT_EQ(App().MainFrame()->windowTitle(), QStringLiteral("QEL Velunder Personal Edition"));
     EXPECT_FALSE(App().MainFrame()->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
