@@ -20,9 +20,9 @@ constexpr std::uint64_t kRecordSize = EventLogRecord::kSize;
 constexpr std::uint32_t kDefaultMaxSizeKiB = 16;
 constexpr std::uint64_t kSizeCeiling = std::uint64_t{1} << 32;
 constexpr std::uint64_t kReadChunk = 4096;
-// Visits read and decode this much at a time: whole records, few calls, and small enough to
-// stay in the cache.
-constexpr std::uint64_t kVisitChunk = 250 * kReadChunk;
+// Visits read this much at a time: whole records, few calls, and small enough to stay in the
+// cache.
+constexpr std::uint64_t kVisitChunk = 25 * kReadChunk;
 
 // Holds the log mutex for one operation. A mutex whose holder died counts as abandoned only
 // while some other process has it open; then the operation fails like a timeout (the next one

@@ -4,12 +4,15 @@
 //
 // Refresh: the figures drawn from one EventLogDigest (the file read once).
 // RefreshReadingPerFigure: the same figures, each reading the log for itself.
+// LockedRead and DigestInMemory: the two halves of a refresh, the store's reading under the
+// mutex with nothing done with the records, and the digest of records already in memory.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +21,7 @@
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
 #include "platform/RegistryStore.h"
+#include "records/EventLogStore.h"
 #include "records/EventTimeArithmetic.h"
 #include "records/PowerEventStats.h"
 #include "records/TextTable.h"
@@ -132,6 +136,32 @@ void BM_Refresh(benchmark::State& state) {
     SetBytes(state);
 }
 
+void BM_LockedRead(benchmark::State& state) {
+    System().UseLog(state.range(0));
+    EventLogStore store(settings::kEventloggingKey);
+    for (auto _ : state) {
+        std::size_t records = 0;
+        store.VisitRecordBytes(
+            [&records](const std::uint8_t*, std::size_t count) { records += count; });
+        if (records != static_cast<std::size_t>(state.range(0))) state.SkipWithError("short");
+    }
+    SetBytes(state);
+}
+
+void BM_DigestInMemory(benchmark::State& state) {
+    const std::string& path = System().UseLog(state.range(0));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    const EventTime start = PowerEventStats::PeriodStart(1);
+    for (auto _ : state) {
+        EventLogDigest digest(start);
+        digest.Add(bytes.data(), bytes.size() / EventLogRecord::kSize);
+        benchmark::DoNotOptimize(digest.Period().Count(EVT_PROBLEM_1));
+    }
+    SetBytes(state);
+}
+
 void BM_RefreshReadingPerFigure(benchmark::State& state) {
     System().UseLog(state.range(0));
     PowerEventStats stats(Texts());
@@ -154,6 +184,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_PlainRead)->Apply(Sizes);
 BENCHMARK(BM_Refresh)->Apply(Sizes);
 BENCHMARK(BM_RefreshReadingPerFigure)->Apply(Sizes);
+BENCHMARK(BM_LockedRead)->Apply(Sizes);
+BENCHMARK(BM_DigestInMemory)->Apply(Sizes);
 
 }  // namespace
 
