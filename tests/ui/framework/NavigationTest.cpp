@@ -1,5 +1,7 @@
 // Page switching: link events of a poll, the frame commands, and ShowPage's own rules.
 
+#include <QFile>
+
 #include "UiTestSupport.h"
 #include "ui/controls/CMenuItemTxt.h"
 
@@ -104,6 +106,30 @@ TEST_F(NavigationTest, UnpluggedUpsBringsTheAboutPageAndDisablesTheUpsEntries) {
     Tick();
     EXPECT_EQ(Pages().CurrentPage(), PageAlarm);
     EXPECT_TRUE(Front()->Menu().ItemControl(PageMenu::Status)->isEnabled());
+}
+
+// The page visits, help and the logo link leave their records in the usage file, in order.
+TEST_F(NavigationTest, SwitchesHelpAndTheLogoAreRecorded) {
+    StartOnAlarmAfterStatus();
+    Front()->OnCommand(32775, 0);  // Back
+    Pages().ShowPage(PageFaq, true);
+    Pages().ShowPage(PageTechData, true);
+    Front()->OnCommand(32804, 0);  // Help
+    Front()->OnCommand(32849, 0);  // the logo
+
+    QFile file(QString::fromStdString(Dir() + "/datalog.trk"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // After the header and the two start-time records, three bytes per record.
+    const QByteArray records = file.readAll().mid(84 + 17 + 17);
+    const QByteArray expected(
+        "\x06\x02\x06"   // status page
+        "\x06\x03\x08"   // alarm page
+        "\x06\x2b\x01"   // Back with a UPS; the start page has no record
+        "\x06\x04\x0e"   // technical data; questions have none
+        "\x06\x11\x4b"   // help
+        "\x05\x29\x4a",  // the logo link
+        18);
+    EXPECT_EQ(records, expected);
 }
 
 TEST_F(NavigationTest, TheLogoOpensTheMakersAddress) {
