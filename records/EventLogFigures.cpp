@@ -38,7 +38,13 @@ void EventLogFigures::Add(const std::uint8_t* bytes, std::size_t count) {
                                                   : (std::uint64_t{U16(record + 8)} << 32 |
                                                      std::uint64_t{U16(record + 10)} << 16 |
                                                      U16(record + 12)) >= m_startClock;
-        ++(inPeriod ? m_counts : m_countsBefore)[index];
+        // A branch, not a choice of array: logs are in time order, so it is nearly always
+        // predicted, and the count does not wait for the comparison.
+        if (inPeriod) {
+            ++m_counts[index];
+        } else {
+            ++m_countsBefore[index];
+        }
         newest[index] = record;
 
         // Every problem start also cuts short the problem before it, so at most one is open
