@@ -105,18 +105,34 @@ void SetBytes(benchmark::State& state) {
                             static_cast<std::int64_t>(EventLogRecord::kSize));
 }
 
+// Reads the whole file into buffer; false when it came back short.
+bool ReadWhole(const std::string& path, std::vector<char>& buffer) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t done = 0;
+    for (ssize_t got; (got = ::read(fd, buffer.data() + done, buffer.size() - done)) > 0;) {
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+    return done == buffer.size();
+}
+
+// The plain read at its fastest: one read call into a buffer already in memory.
 void BM_PlainRead(benchmark::State& state) {
     const std::string& path = System().UseLog(state.range(0));
     std::vector<char> buffer(static_cast<std::size_t>(state.range(0)) * EventLogRecord::kSize);
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        std::size_t done = 0;
-        for (ssize_t got; (got = ::read(fd, buffer.data() + done, buffer.size() - done)) > 0;) {
-            done += static_cast<std::size_t>(got);
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(buffer.data());
-        if (done != buffer.size()) state.SkipWithError("short read");
+        if (!ReadWhole(path, buffer)) state.SkipWithError("short read");
+    }
+    SetBytes(state);
+}
+
+// The plain read as a program reading a file once does it: a fresh buffer of the file's size.
+void BM_PlainReadFreshBuffer(benchmark::State& state) {
+    const std::string& path = System().UseLog(state.range(0));
+    for (auto _ : state) {
+        std::vector<char> buffer(static_cast<std::size_t>(state.range(0)) * EventLogRecord::kSize);
+        if (!ReadWhole(path, buffer)) state.SkipWithError("short read");
     }
     SetBytes(state);
 }
@@ -182,6 +198,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_PlainRead)->Apply(Sizes);
+BENCHMARK(BM_PlainReadFreshBuffer)->Apply(Sizes);
 BENCHMARK(BM_Refresh)->Apply(Sizes);
 BENCHMARK(BM_RefreshReadingPerFigure)->Apply(Sizes);
 BENCHMARK(BM_LockedRead)->Apply(Sizes);
