@@ -94,8 +94,8 @@ const DeviceFile& BuiltInUps() {
 std::span<const VariableSpec> SimVariables() { return kSimVariables; }
 
 const VariableSpec* FindSimKnownVariable(std::string_view name) {
-    const VariableSpec* spec = FindSpec(NutVariables(), name);
-    return spec ? spec : FindSpec(kSimVariables, name);
+    const VariableSpec* def = FindSpec(NutVariables(), name);
+    return def ? def : FindSpec(kSimVariables, name);
 }
 
 }  // namespace devgate

@@ -27,24 +27,24 @@ std::string Listed(std::string_view choices) {
 
 }  // namespace
 
-bool Accepts(const VariableSpec& spec, std::string_view value, std::string* why) {
+bool Accepts(const VariableSpec& def, std::string_view value, std::string* why) {
     if (value.find_first_of("\r\n") != std::string_view::npos) {
         *why = "a value must be one line";
         return false;
     }
-    switch (spec.kind) {
+    switch (def.kind) {
         case ValueKind::Number:
             if (ParseNumber(value)) return true;
-            *why = std::string(spec.name) + " takes a number, not \"" + std::string(value) + "\"";
+            *why = std::string(def.name) + " takes a number, not \"" + std::string(value) + "\"";
             return false;
         case ValueKind::Flags: {
             std::size_t pos = 0;
             while ((pos = value.find_first_not_of(" \t", pos)) != std::string_view::npos) {
                 const auto end = std::min(value.find_first_of(" \t", pos), value.size());
                 const auto flag = value.substr(pos, end - pos);
-                if (!IsChoice(spec.choices, flag, true)) {
-                    *why = "unknown flag \"" + std::string(flag) + "\" for " + spec.name +
-                           " (flags: " + Listed(spec.choices) + ")";
+                if (!IsChoice(def.choices, flag, true)) {
+                    *why = "unknown flag \"" + std::string(flag) + "\" for " + def.name +
+                           " (flags: " + Listed(def.choices) + ")";
                     return false;
                 }
                 pos = end;
@@ -52,8 +52,8 @@ bool Accepts(const VariableSpec& spec, std::string_view value, std::string* why)
             return true;
         }
         case ValueKind::Choice:
-            if (IsChoice(spec.choices, value, false)) return true;
-            *why = std::string(spec.name) + " takes one of: " + Listed(spec.choices);
+            if (IsChoice(def.choices, value, false)) return true;
+            *why = std::string(def.name) + " takes one of: " + Listed(def.choices);
             return false;
         case ValueKind::Text:
             return true;
@@ -62,8 +62,8 @@ bool Accepts(const VariableSpec& spec, std::string_view value, std::string* why)
 }
 
 const VariableSpec* FindSpec(std::span<const VariableSpec> specs, std::string_view name) {
-    for (const auto& spec : specs) {
-        if (name == spec.name) return &spec;
+    for (const auto& def : specs) {
+        if (name == def.name) return &def;
     }
     return nullptr;
 }

@@ -22,8 +22,8 @@ struct VariableSpec {
     const char* meaning;
 };
 
-// Whether value suits spec; when not, why says so in one line.
-bool Accepts(const VariableSpec& spec, std::string_view value, std::string* why);
+// Whether value suits the variable's definition; when not, why says so in one line.
+bool Accepts(const VariableSpec& def, std::string_view value, std::string* why);
 const VariableSpec* FindSpec(std::span<const VariableSpec> specs, std::string_view name);
 
 }  // namespace devgate

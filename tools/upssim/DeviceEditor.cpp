@@ -24,10 +24,10 @@ std::string Unknown(const std::string& name) {
 
 std::string CheckAssignments(const std::vector<Assignment>& assignments) {
     for (const auto& [name, value] : assignments) {
-        const devgate::VariableSpec* spec = devgate::FindSimKnownVariable(name);
-        if (!spec) return Unknown(name);
+        const devgate::VariableSpec* def = devgate::FindSimKnownVariable(name);
+        if (!def) return Unknown(name);
         std::string why;
-        if (!devgate::Accepts(*spec, value, &why)) return why;
+        if (!devgate::Accepts(*def, value, &why)) return why;
     }
     return {};
 }

@@ -25,11 +25,11 @@ constexpr int kExitUsage = 2;
 constexpr long kWatchPeriodMs = 3000;
 
 void PrintVariables(std::ostream& out, std::span<const devgate::VariableSpec> specs) {
-    for (const auto& spec : specs) {
-        std::string name = spec.name;
+    for (const auto& def : specs) {
+        std::string name = def.name;
         name.resize(std::max<std::size_t>(name.size() + 1, 26), ' ');
-        out << "  " << name << spec.meaning;
-        if (spec.kind == devgate::ValueKind::Choice) out << " [" << spec.choices << "]";
+        out << "  " << name << def.meaning;
+        if (def.kind == devgate::ValueKind::Choice) out << " [" << def.choices << "]";
         out << '\n';
     }
 }

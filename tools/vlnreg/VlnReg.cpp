@@ -109,8 +109,8 @@ int VlnReg::Run(const std::vector<std::string>& args) {
     if (args.empty()) return Fail("Invalid syntax. Type \"vlnreg /?\" for usage.");
     Options options;
     options.command = platform::RegKeyPath::Fold(args[0]);
-    const auto spec = kCommands.find(options.command);
-    if (spec == kCommands.end()) {
+    const auto def = kCommands.find(options.command);
+    if (def == kCommands.end()) {
         return Fail("Unknown command \"" + args[0] + "\". Type \"vlnreg /?\" for usage.");
     }
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -122,7 +122,7 @@ int VlnReg::Run(const std::vector<std::string>& args) {
             options.positionals.push_back(arg);
             continue;
         }
-        const std::string accepted = std::string(" ") + spec->second.switches;
+        const std::string accepted = std::string(" ") + def->second.switches;
         if (accepted.find(" " + name + " ") == std::string::npos) {
             return Fail("Invalid option " + arg + " for " + options.command + ".");
         }
@@ -134,7 +134,7 @@ int VlnReg::Run(const std::vector<std::string>& args) {
             options.switches[name] = "";
         }
     }
-    if (options.positionals.size() != spec->second.positionals) {
+    if (options.positionals.size() != def->second.positionals) {
         return Fail("Invalid syntax. Type \"vlnreg /?\" for usage.");
     }
     const int exclusive = options.Has("v") + options.Has("ve") + options.Has("va");

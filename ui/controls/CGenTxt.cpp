@@ -21,7 +21,7 @@ void CGenTxt::SetUnderline(bool underline) {
 }
 
 FontSpec CGenTxt::ChooseFont() const {
-    FontSpec spec = LocaleFont(kFaceArial, m_height, m_weight.value_or(CreatedWeight()));
-    spec.underline = m_underline;
-    return spec;
+    FontSpec wanted = LocaleFont(kFaceArial, m_height, m_weight.value_or(CreatedWeight()));
+    wanted.underline = m_underline;
+    return wanted;
 }

@@ -79,14 +79,14 @@ CStatus::CStatus(QWidget* parent) : CMonitorSystem(parent), m_stats(LibraryTextS
 void CStatus::OnInitialUpdate() {
     CMonitorSystem::OnInitialUpdate();
     for (int r = 0; r < kRowCount; ++r) {
-        const RowSpec& spec = kRows[static_cast<size_t>(r)];
-        const unsigned shown = spec.visible ? ctlstyle::Visible : 0u;
+        const RowSpec& def = kRows[static_cast<size_t>(r)];
+        const unsigned shown = def.visible ? ctlstyle::Visible : 0u;
         m_labels[r] = new CStanTxt;
-        m_labels[r]->Create(LoadText(spec.labelStringId), shown, spec.label, this);
+        m_labels[r]->Create(LoadText(def.labelStringId), shown, def.label, this);
         m_values[r] = new CStatusLink;
-        m_values[r]->Create(QString(), shown, spec.value, this, kNoControlId);
+        m_values[r]->Create(QString(), shown, def.value, this, kNoControlId);
         m_values[r]->SetTextLeft(kIconMargin);
-        SetRowIcon(static_cast<Row>(r), spec.iconId);
+        SetRowIcon(static_cast<Row>(r), def.iconId);
     }
 
     constexpr unsigned kShown = ctlstyle::Visible;

@@ -49,22 +49,22 @@ int CharacterSetOf(LocaleClass localeClass) {
 }
 
 FontSpec LocaleFont(QStringView face, int pixelHeight, int weight) {
-    FontSpec spec;
-    spec.face = face.toString();
-    spec.pixelHeight = pixelHeight;
-    spec.weight = weight;
-    spec.charSet = CharacterSetOf(GetLocaleClass());
-    return spec;
+    FontSpec wanted;
+    wanted.face = face.toString();
+    wanted.pixelHeight = pixelHeight;
+    wanted.weight = weight;
+    wanted.charSet = CharacterSetOf(GetLocaleClass());
+    return wanted;
 }
 
-QFont MakeFont(const FontSpec& spec) {
-    QFont font(spec.face);
-    int pixels = EmPixelsOfCell(spec.face, spec.pixelHeight);
-    if (spec.face == kFaceMsSansSerif) pixels = std::max(pixels, kMsSansSerifSmallestPixels);
+QFont MakeFont(const FontSpec& wanted) {
+    QFont font(wanted.face);
+    int pixels = EmPixelsOfCell(wanted.face, wanted.pixelHeight);
+    if (wanted.face == kFaceMsSansSerif) pixels = std::max(pixels, kMsSansSerifSmallestPixels);
     font.setPixelSize(std::max(pixels, 1));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 1, 1000)));
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(wanted.weight, 1, 1000)));
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }

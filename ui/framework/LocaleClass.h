@@ -43,7 +43,7 @@ struct FontSpec {
 
 // The given face and size in the character set of the current locale class.
 FontSpec LocaleFont(QStringView face, int pixelHeight, int weight);
-QFont MakeFont(const FontSpec& spec);
+QFont MakeFont(const FontSpec& wanted);
 
 // Maps the faces above to the fonts on this machine: "Arial" and "MS Sans Serif" to Liberation Sans
 // (metric twin of Arial), the Japanese face to Noto Sans CJK JP. Called once at program start.

@@ -103,15 +103,15 @@ void PageMenu::Create(QWidget* page, bool englishUi) {
         m_headers[g] = new CMenuTxt;
         m_headers[g]->Create(LoadText(group.headerStringId), kVisible, group.header, page);
         for (int i = group.firstItem; i < group.endItem; ++i) {
-            const ItemSpec& spec = kItems[i];
+            const ItemSpec& def = kItems[i];
             unsigned style = ctlstyle::Notify;
-            if (spec.needsUps) style |= ctlstyle::Disabled;
+            if (def.needsUps) style |= ctlstyle::Disabled;
             const bool hidden = i == Outlets || (i == Feedback && !englishUi);
             if (!hidden) style |= kVisible;
-            QRect rect = spec.created;
+            QRect rect = def.created;
             if (i == About && !englishUi) rect = kItems[Feedback].created;
             m_items[i] = new CMenuItemTxt;
-            m_items[i]->Create(LoadText(spec.stringId), style, rect, page, spec.command);
+            m_items[i]->Create(LoadText(def.stringId), style, rect, page, def.command);
         }
     }
 }

@@ -19,10 +19,10 @@
 #include "ui/framework/LocaleClass.h"
 
 // Readable failure messages for font comparisons.
-inline void PrintTo(const FontSpec& spec, std::ostream* out) {
-    *out << '"' << spec.face.toStdString() << "\" " << spec.pixelHeight << " px, weight "
-         << spec.weight << ", set " << spec.charSet << (spec.italic ? ", italic" : "")
-         << (spec.underline ? ", underlined" : "");
+inline void PrintTo(const FontSpec& wanted, std::ostream* out) {
+    *out << '"' << wanted.face.toStdString() << "\" " << wanted.pixelHeight << " px, weight "
+         << wanted.weight << ", set " << wanted.charSet << (wanted.italic ? ", italic" : "")
+         << (wanted.underline ? ", underlined" : "");
 }
 
 namespace controltest {

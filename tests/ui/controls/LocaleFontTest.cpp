@@ -83,11 +83,11 @@ TEST(FontFaces, ResolveToTheFontsOnThisMachine) {
         {kMsSansSerif, 16, "Liberation Sans", 16},
     };
     for (const Case& c : cases) {
-        FontSpec spec;
-        spec.face = c.face;
-        spec.pixelHeight = c.pixels;
-        spec.weight = kWeightBold;
-        const QFont font = MakeFont(spec);
+        FontSpec wanted;
+        wanted.face = c.face;
+        wanted.pixelHeight = c.pixels;
+        wanted.weight = kWeightBold;
+        const QFont font = MakeFont(wanted);
         const QFontInfo info(font);
         EXPECT_EQ(c.family, info.family()) << c.face.toStdString();
         EXPECT_EQ(c.resolvedPixels, info.pixelSize()) << c.face.toStdString();
