@@ -133,7 +133,7 @@ constexpr const char* kStatusFlags =
     "OL|OB|LB|HB|RB|CHRG|DISCHRG|BYPASS|CAL|OFF|OVER|TRIM|BOOST|FSD|ALARM|TEST";
 constexpr const char* kLevels = "L|M|H|low|medium|normal|high";
 
-constexpr VariableSpec kNutVariables[] = {
+constexpr VariableDef kNutVariables[] = {
     {kStatus, ValueKind::Flags, kStatusFlags,
      "status flags: OL utility, OB battery, LB low battery, RB replace battery, OVER overload, "
      "ALARM, FSD shutting down, OFF output off"},
@@ -229,7 +229,7 @@ std::span<const CommandMapping> Commands() { return kCommands; }
 std::span<const SnapshotMapping> SnapshotMembers() { return kSnapshotMembers; }
 std::span<const EventRule> EventRules() { return kEventRules; }
 std::span<const EventName> EventNames() { return kEventNames; }
-std::span<const VariableSpec> NutVariables() { return kNutVariables; }
+std::span<const VariableDef> NutVariables() { return kNutVariables; }
 
 const DataItemMapping* FindDataItem(DataItemKey key) {
     for (const auto& item : kDataItems) {

@@ -11,7 +11,7 @@
 
 #include "devgate/Devgate.h"
 #include "devgate/DeviceState.h"
-#include "devgate/VariableSpec.h"
+#include "devgate/VariableDef.h"
 
 namespace devgate {
 
@@ -101,7 +101,7 @@ std::span<const SnapshotMapping> SnapshotMembers();
 std::span<const EventRule> EventRules();
 std::span<const EventName> EventNames();
 // Every NUT variable the mapping reads, and the informative ones a device file may carry.
-std::span<const VariableSpec> NutVariables();
+std::span<const VariableDef> NutVariables();
 
 const DataItemMapping* FindDataItem(DataItemKey key);
 const DataItemMapping* FindDataItemForVariable(std::string_view variable);

@@ -12,7 +12,7 @@ namespace devgate {
 
 namespace {
 
-constexpr VariableSpec kSimVariables[] = {
+constexpr VariableDef kSimVariables[] = {
     {kSimLinkVariable, ValueKind::Choice, "plugged|unplugged|unreachable",
      "simulated link: unplugged removes the UPS, unreachable cuts communication"},
     {kSimSelfTestVariable, ValueKind::Choice, "passed|failed", "outcome of the next self-test"},
@@ -91,11 +91,11 @@ const DeviceFile& BuiltInUps() {
     return file;
 }
 
-std::span<const VariableSpec> SimVariables() { return kSimVariables; }
+std::span<const VariableDef> SimVariables() { return kSimVariables; }
 
-const VariableSpec* FindSimKnownVariable(std::string_view name) {
-    const VariableSpec* def = FindSpec(NutVariables(), name);
-    return def ? def : FindSpec(kSimVariables, name);
+const VariableDef* FindSimKnownVariable(std::string_view name) {
+    const VariableDef* def = FindDef(NutVariables(), name);
+    return def ? def : FindDef(kSimVariables, name);
 }
 
 }  // namespace devgate

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "devgate/DeviceFile.h"
-#include "devgate/VariableSpec.h"
+#include "devgate/VariableDef.h"
 
 namespace devgate {
 
@@ -33,8 +33,8 @@ struct SimConfig {
 std::string DefaultSimFilePath();
 // A healthy UPS on utility power, as a device file with a heading comment.
 const DeviceFile& BuiltInUps();
-std::span<const VariableSpec> SimVariables();
+std::span<const VariableDef> SimVariables();
 // A variable of the mapping or of the simulation.
-const VariableSpec* FindSimKnownVariable(std::string_view name);
+const VariableDef* FindSimKnownVariable(std::string_view name);
 
 }  // namespace devgate

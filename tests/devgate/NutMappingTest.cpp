@@ -67,7 +67,7 @@ TEST(NutMapping, EveryVariableTheMappingReadsIsAKnownVariable) {
     for (const auto& name : used) EXPECT_NE(FindSimKnownVariable(name), nullptr) << name;
     // And the built-in UPS carries only known variables.
     for (const auto& [name, value] : BuiltInUps().Values()) {
-        const VariableSpec* def = FindSimKnownVariable(name);
+        const VariableDef* def = FindSimKnownVariable(name);
         ASSERT_NE(def, nullptr) << name;
         std::string why;
         EXPECT_TRUE(Accepts(*def, value, &why)) << name << ": " << why;

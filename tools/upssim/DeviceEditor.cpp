@@ -24,7 +24,7 @@ std::string Unknown(const std::string& name) {
 
 std::string CheckAssignments(const std::vector<Assignment>& assignments) {
     for (const auto& [name, value] : assignments) {
-        const devgate::VariableSpec* def = devgate::FindSimKnownVariable(name);
+        const devgate::VariableDef* def = devgate::FindSimKnownVariable(name);
         if (!def) return Unknown(name);
         std::string why;
         if (!devgate::Accepts(*def, value, &why)) return why;

@@ -24,8 +24,8 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr long kWatchPeriodMs = 3000;
 
-void PrintVariables(std::ostream& out, std::span<const devgate::VariableSpec> specs) {
-    for (const auto& def : specs) {
+void PrintVariables(std::ostream& out, std::span<const devgate::VariableDef> defs) {
+    for (const auto& def : defs) {
         std::string name = def.name;
         name.resize(std::max<std::size_t>(name.size() + 1, 26), ' ');
         out << "  " << name << def.meaning;

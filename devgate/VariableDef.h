@@ -15,7 +15,7 @@ enum class ValueKind {
     Text,    // any single-line text
 };
 
-struct VariableSpec {
+struct VariableDef {
     const char* name;
     ValueKind kind;
     const char* choices;  // "|"-separated for Flags and Choice, else nullptr
@@ -23,7 +23,7 @@ struct VariableSpec {
 };
 
 // Whether value suits the variable's definition; when not, why says so in one line.
-bool Accepts(const VariableSpec& def, std::string_view value, std::string* why);
-const VariableSpec* FindSpec(std::span<const VariableSpec> specs, std::string_view name);
+bool Accepts(const VariableDef& def, std::string_view value, std::string* why);
+const VariableDef* FindDef(std::span<const VariableDef> defs, std::string_view name);
 
 }  // namespace devgate

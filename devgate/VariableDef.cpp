@@ -1,4 +1,4 @@
-#include "devgate/VariableSpec.h"
+#include "devgate/VariableDef.h"
 
 #include "devgate/NutValue.h"
 
@@ -27,7 +27,7 @@ std::string Listed(std::string_view choices) {
 
 }  // namespace
 
-bool Accepts(const VariableSpec& def, std::string_view value, std::string* why) {
+bool Accepts(const VariableDef& def, std::string_view value, std::string* why) {
     if (value.find_first_of("\r\n") != std::string_view::npos) {
         *why = "a value must be one line";
         return false;
@@ -61,8 +61,8 @@ bool Accepts(const VariableSpec& def, std::string_view value, std::string* why) 
     return false;
 }
 
-const VariableSpec* FindSpec(std::span<const VariableSpec> specs, std::string_view name) {
-    for (const auto& def : specs) {
+const VariableDef* FindDef(std::span<const VariableDef> defs, std::string_view name) {
+    for (const auto& def : defs) {
         if (name == def.name) return &def;
     }
     return nullptr;
