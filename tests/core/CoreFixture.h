@@ -10,7 +10,9 @@
 
 class CoreFixture {
 public:
-    CoreFixture() { WriteDevice("ups.status: OL\nbattery.charge: 100\nups.beeper.status: enabled\n"); }
+    CoreFixture() {
+        WriteDevice("ups.status: OL\nbattery.charge: 100\nups.beeper.status: enabled\n");
+    }
 
     void SetDword(const char* key, const char* name, std::uint32_t value,
                   platform::RegHive hive = platform::RegHive::LocalMachine) {

@@ -1,11 +1,10 @@
-#include "core/OsHelpers.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "core/OsHelpers.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -17,11 +16,10 @@ struct KindCase {
 
 TEST(OsKind, FollowsTheVersionTable) {
     const KindCase cases[] = {
-        {"0.3.1", 4},      {"1.4.0", 5},       {"1.4.10", 6},     {"1.4.90", 7},
-        {"1.4.3", 10},     {"2.3.51", 1},      {"2.4.0", 2},      {"2.5.0.2195", 3},
-        {"2.5.1.2600", 8}, {"2.5.2.3790", 9},  {"2.5.3", 8},      {"2.5.7", 8},
-        {"2.6.0.6000", 10}, {"2.6.1.7600", 10}, {"2.10.0", 10},   {"3.1.0", 10},
-        {"garbage", 10},
+        {"0.3.1", 4},  {"1.4.0", 5},    {"1.4.10", 6},      {"1.4.90", 7},      {"1.4.3", 10},
+        {"2.3.51", 1}, {"2.4.0", 2},    {"2.5.0.2195", 3},  {"2.5.1.2600", 8},  {"2.5.2.3790", 9},
+        {"2.5.3", 8},  {"2.5.7", 8},    {"2.6.0.6000", 10}, {"2.6.1.7600", 10}, {"2.10.0", 10},
+        {"3.1.0", 10}, {"garbage", 10},
     };
     for (const auto& c : cases) {
         testenv::ScopedEnv env;
@@ -44,10 +42,10 @@ struct RightsCase {
 
 TEST(MayChangeSettings, OlderSystemsLetEveryoneNewerOnlyAdministrators) {
     const RightsCase cases[] = {
-        {"1.4.10", "0", true},     {"1.4.0", "0", true},      {"1.4.90", "0", true},
-        {"2.4.0", "0", true},      {"0.3.1", "0", true},      {"2.5.0", "0", false},
+        {"1.4.10", "0", true},      {"1.4.0", "0", true},      {"1.4.90", "0", true},
+        {"2.4.0", "0", true},       {"0.3.1", "0", true},      {"2.5.0", "0", false},
         {"2.5.1.2600", "0", false}, {"2.5.1.2600", "1", true}, {"2.5.2", "0", false},
-        {"2.6.1", "0", false},     {"2.6.1", "1", true},
+        {"2.6.1", "0", false},      {"2.6.1", "1", true},
     };
     for (const auto& c : cases) {
         testenv::ScopedEnv env;
@@ -92,7 +90,8 @@ TEST_F(LaunchTest, ProgramsStartWithTheirParametersAsSeparateArguments) {
     const auto result = LaunchFromWindowsDir({"Open", program, {"-start", "; rm -rf ~"}, "", true});
     EXPECT_TRUE(result.ok);
     ASSERT_EQ(launcher.spawned.size(), 1u);
-    EXPECT_EQ(launcher.spawned[0].argv, (std::vector<std::string>{program, "-start", "; rm -rf ~"}));
+    EXPECT_EQ(launcher.spawned[0].argv,
+              (std::vector<std::string>{program, "-start", "; rm -rf ~"}));
     EXPECT_TRUE(launcher.spawned[0].hidden);
 }
 

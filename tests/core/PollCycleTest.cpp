@@ -1,10 +1,9 @@
-#include "core/PollCycle.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/PollCycle.h"
 #include "core/StatusWord.h"
 #include "tests/core/CoreFixture.h"
 
@@ -48,10 +47,11 @@ TEST_F(PollCycleTest, WithoutASnapshotTheWordIsZeroAndPagesAreStillCalled) {
     EXPECT_EQ(ComputeStatusWord(poll.Generator(), nullptr), 0u);
     // Never started: the library has handed out no snapshot.
     poll.OnTimer(kPollTimerId);
-    EXPECT_EQ(host.log, (std::vector<std::string>{"react", "page without snapshot", "page without snapshot",
-                                                  "page without snapshot", "page without snapshot",
-                                                  "page without snapshot", "page without snapshot",
-                                                  "page without snapshot"}));
+    EXPECT_EQ(host.log,
+              (std::vector<std::string>{"react", "page without snapshot", "page without snapshot",
+                                        "page without snapshot", "page without snapshot",
+                                        "page without snapshot", "page without snapshot",
+                                        "page without snapshot"}));
     EXPECT_EQ(host.words, std::vector<std::uint32_t>(7, 0u));
 }
 
@@ -117,8 +117,8 @@ TEST_F(PollCycleTest, SettingsBitsFollowTheRegistryAtEveryPoll) {
         {kTechnicalDataKey, settings::kTestUsage, 3, 0},
         {kTechnicalDataKey, settings::kNormalVoltageUPS, 1, StatusNormalVoltageUps},
     };
-    constexpr std::uint32_t kSettingsBits = StatusAdvancedUps | StatusLongRuntimeUps |
-                                            StatusSelfTestInUse | StatusNormalVoltageUps;
+    constexpr std::uint32_t kSettingsBits =
+        StatusAdvancedUps | StatusLongRuntimeUps | StatusSelfTestInUse | StatusNormalVoltageUps;
     poll.Start();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + std::to_string(c.value));

@@ -1,7 +1,6 @@
-#include "core/QuietHours.h"
-
 #include <gtest/gtest.h>
 
+#include "core/QuietHours.h"
 #include "platform/Clock.h"
 #include "tests/core/CoreFixture.h"
 
@@ -65,9 +64,8 @@ TEST_F(QuietHoursTest, SwitchesTheAlarmOnlyWhenItDisagreesWithThePeriod) {
         generator.GetSnapshotHandle(&snapshot);
         ASSERT_TRUE(snapshot && snapshot->AlarmSetting);
         const bool silencedNow = *snapshot->AlarmSetting == 1.0;
-        const bool expectSilenced = c.expected == QuietHoursNothingSet
-                                        ? c.silenced
-                                        : c.expected == QuietHoursAlarmSilenced;
+        const bool expectSilenced =
+            c.expected == QuietHoursNothingSet ? c.silenced : c.expected == QuietHoursAlarmSilenced;
         EXPECT_EQ(silencedNow, expectSilenced);
     }
 }

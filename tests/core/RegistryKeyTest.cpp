@@ -1,9 +1,8 @@
-#include "core/RegistryKey.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "core/RegistryKey.h"
 #include "tests/support/TestEnv.h"
 
 using platform::RegType;
@@ -34,7 +33,8 @@ TEST_F(RegistryKeyTest, ReadDwordTakesAtMostFourBytesWhateverTheType) {
         {"dword", RegValue::Dword(0x01020304), true, 0x01020304},
         {"binary of 3 bytes fills the low bytes", RegValue::Binary({1, 2, 3}), true, 0xAA030201},
         {"binary of 4 bytes", RegValue::Binary({4, 3, 2, 1}), true, 0x01020304},
-        {"binary of 8 bytes does not fit", RegValue::Binary({1, 2, 3, 4, 5, 6, 7, 8}), false, 0xAABBCCDD},
+        {"binary of 8 bytes does not fit", RegValue::Binary({1, 2, 3, 4, 5, 6, 7, 8}), false,
+         0xAABBCCDD},
         {"string \"1\" as raw bytes", RegValue::Sz("1"), true, 0xAABB0031},
         {"empty value", RegValue{RegType::None, {}}, true, 0xAABBCCDD},
     };
@@ -61,7 +61,8 @@ TEST_F(RegistryKeyTest, FailedOpenAnswersEveryCallWithFalse) {
     EXPECT_FALSE(key.WriteString("Value", "x", 2));
     EXPECT_EQ(value, 7u);
     EXPECT_STREQ(text, "preset");
-    EXPECT_FALSE(platform::RegistryStore(platform::RegHive::LocalMachine).KeyExists("SOFTWARE\\QEL\\Missing"));
+    EXPECT_FALSE(platform::RegistryStore(platform::RegHive::LocalMachine)
+                     .KeyExists("SOFTWARE\\QEL\\Missing"));
 }
 
 TEST_F(RegistryKeyTest, CreateFlagReportsCreatedThenOpened) {

@@ -16,8 +16,10 @@ public:
     ScopedEnv() = default;
     ~ScopedEnv() {
         for (const auto& [name, old] : m_saved) {
-            if (old) setenv(name.c_str(), old->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (old)
+                setenv(name.c_str(), old->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
     }
     ScopedEnv(const ScopedEnv&) = delete;
@@ -28,8 +30,10 @@ public:
             const char* old = std::getenv(name.c_str());
             m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
         }
-        if (value) setenv(name.c_str(), value->c_str(), 1);
-        else unsetenv(name.c_str());
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
 
 private:
@@ -40,7 +44,8 @@ private:
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velunder-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "velunder-test-XXXXXX").string();
         m_path = mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TempDir() {
