@@ -1,5 +1,5 @@
-// The UPS service and hibernation answers on the machine's own facilities: a pid file locked by
-// the service where systemd does not know it, and the kernel's power states without logind.
+// The UPS service answer on the machine's own facilities: a pid file locked by the service where
+// systemd does not know it. (The hibernation answer is tested with the power stand-in.)
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,10 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 
-#include "platform/PowerInfo.h"
 #include "platform/ServiceManager.h"
 #include "tests/support/TestEnv.h"
 #include "ui/framework/ServiceHelpers.h"
@@ -94,35 +92,6 @@ TEST(ServiceNameTest, UnitAndPidFileNamesComeFromTheServiceName) {
     platform::SystemServiceManager manager("/nonexistent", false);
     EXPECT_FALSE(manager.IsRunning("../../etc/passwd"));
     EXPECT_FALSE(manager.IsRunning(""));
-}
-
-class PowerInfoTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_dir.File("sys/power"))));
-        platform::PowerInfo::Install(&m_info);
-    }
-    void TearDown() override { platform::PowerInfo::Install(nullptr); }
-    void Write(const char* name, const char* text) {
-        QFile file(QString::fromStdString(m_dir.File("sys/power/" + std::string(name))));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    testenv::TempDir m_dir;
-    platform::SystemPowerInfo m_info{m_dir.Path().string(), false};
-};
-
-TEST_F(PowerInfoTest, HibernationNeedsTheDiskStateAndAResumeDevice) {
-    EXPECT_FALSE(IsHibernationAllowed()) << "no power states at all";
-    Write("state", "freeze mem disk\n");
-    EXPECT_FALSE(IsHibernationAllowed()) << "no resume device file";
-    Write("resume", "0:0\n");
-    EXPECT_FALSE(IsHibernationAllowed());
-    Write("resume", "259:3\n");
-    EXPECT_TRUE(IsHibernationAllowed());
-    Write("state", "freeze mem\n");
-    EXPECT_FALSE(IsHibernationAllowed());
 }
 
 }  // namespace

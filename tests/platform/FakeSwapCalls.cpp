@@ -1,0 +1,81 @@
+#include "tests/platform/FakeSwapCalls.h"
+
+#include <sys/capability.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace vlntest {
+namespace {
+
+bool HoldsSysAdmin() {
+    cap_t caps = cap_get_proc();
+    cap_flag_value_t effective = CAP_CLEAR;
+    if (caps) cap_get_flag(caps, CAP_SYS_ADMIN, CAP_EFFECTIVE, &effective);
+    cap_free(caps);
+    return effective == CAP_SET;
+}
+
+bool HasSwapHeader(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+    in.read(page.data(), static_cast<std::streamsize>(page.size()));
+    return in && std::string(page.end() - 10, page.end()) == "SWAPSPACE2";
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool Lists(const std::string& line, const std::string& path) {
+    std::istringstream fields(line);
+    std::string name;
+    return fields >> name && name == path;
+}
+
+}  // namespace
+
+int FakeSwapCalls::SwapOn(const std::string& path) {
+    Log("swapon " + path);
+    if (!HoldsSysAdmin()) return EPERM;
+    if (!swapOnSucceeds || !HasSwapHeader(path)) return EINVAL;
+    const std::string swaps = m_root + "/proc/swaps";
+    for (const auto& line : Lines(swaps)) {
+        if (Lists(line, path)) return EBUSY;
+    }
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return errno;
+    std::ofstream(swaps, std::ios::app) << path << "\tfile\t" << st.st_size / 1024 << "\t0\t-2\n";
+    return 0;
+}
+
+int FakeSwapCalls::SwapOff(const std::string& path) {
+    Log("swapoff " + path);
+    if (!HoldsSysAdmin()) return EPERM;
+    const std::string swaps = m_root + "/proc/swaps";
+    auto lines = Lines(swaps);
+    const auto before = lines.size();
+    std::erase_if(lines, [&](const std::string& line) { return Lists(line, path); });
+    if (lines.size() == before) return EINVAL;
+    std::ofstream out(swaps, std::ios::trunc);
+    for (const auto& line : lines) out << line << "\n";
+    return 0;
+}
+
+bool FakeSwapCalls::RefreshBootImage() {
+    Log("update-initramfs -u");
+    return refreshSucceeds;
+}
+
+void FakeSwapCalls::Log(const std::string& line) const {
+    std::ofstream(m_root + "/swapcalls.log", std::ios::app) << line << "\n";
+}
+
+}  // namespace vlntest
