@@ -79,7 +79,6 @@ public:
             if (!extended) return false;
             m_headers = extended;
         }
-        const long stallSeconds = std::max(1L, timeoutMs / 1000);
         return curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
                curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK &&
                curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
@@ -89,10 +88,9 @@ public:
                                 static_cast<curl_off_t>(body.size())) == CURLE_OK &&
                curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers) == CURLE_OK &&
                curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs) == CURLE_OK &&
-               // A transfer that moves no byte for the time-out fails, like a send or receive
-               // that waits too long; a slow but moving one goes on.
-               curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
-               curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, stallSeconds) == CURLE_OK &&
+               // The whole exchange is bounded too, so that a server that answers never, or a
+               // byte at a time, cannot keep the reporter or a feedback worker alive.
+               curl_easy_setopt(m_curl, CURLOPT_TIMEOUT_MS, timeoutMs) == CURLE_OK &&
                curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, DiscardAnswer) == CURLE_OK;
     }
 

@@ -17,7 +17,7 @@ enum class HttpPostResult {
 
 class HttpClient {
 public:
-    // timeout bounds the connect and every stall of the transfer (no byte sent or received).
+    // timeout bounds the connect, and the whole exchange from start to the end of the answer.
     explicit HttpClient(std::chrono::milliseconds timeout);
 
     // host is "name", "name:port", "[v6]" or "[v6]:port" (port 80 when none); a host with user
