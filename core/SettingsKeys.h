@@ -61,5 +61,12 @@ constexpr const char* kTruncationPercent = "TruncationPercent";
 // POT key
 constexpr const char* kPotEnabled = "Enabled";
 constexpr const char* kZipCode = "ZipCode";
+constexpr const char* kHttpClient = "HttpClient";
+constexpr const char* kHttpServerUrl = "HttpServerUrl";
+constexpr const char* kHttpServer = "HttpServer";
+constexpr const char* kProductVer = "ProductVer";
+// Status-report hosts chosen by a "dev.ini" or "stage.ini" beside the program.
+constexpr const char* kHttpServerDev = "HttpServerDev";
+constexpr const char* kHttpServerStage = "HttpServerStage";
 
 }  // namespace settings

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct LaunchRequest {
     std::vector<std::string> argv;  // argv[0] is the program (a path, or a name looked up in PATH)
     std::string workingDir;         // "" keeps the caller's
     bool hidden = false;            // standard streams go to /dev/null
+    // Start as this user (uid, gid, groups, HOME, USER, LOGNAME); only root may. Unset: as the
+    // caller.
+    std::optional<uid_t> asUser = std::nullopt;
 };
 
 struct LaunchResult {

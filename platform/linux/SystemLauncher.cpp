@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/linux/SpawnAsUser.h"
+
 extern char** environ;
 
 namespace platform {
@@ -62,6 +64,11 @@ void ReapInBackground(pid_t pid) {
 
 LaunchResult SystemLauncher::Spawn(const LaunchRequest& request) {
     if (request.argv.empty() || request.argv[0].empty()) return {};
+    if (request.asUser) {
+        const LaunchResult result = SpawnAsUser(request);
+        if (result.ok) ReapInBackground(result.pid);
+        return result;
+    }
     SpawnActions actions;
     if (!actions.Prepare(request)) return {};
     std::vector<char*> argv;

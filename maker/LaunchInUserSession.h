@@ -1,0 +1,10 @@
+#pragma once
+// Starting a helper program for the user at the console, from a process that may run as root.
+
+#include <string>
+
+// Starts program with a Windows-style argument text: the line "\"program\" arguments" is split as
+// the C runtime splits a command line, so a blank inside an argument makes more arguments. As
+// root with somebody logged on at the console, the program runs as that user; otherwise as an
+// ordinary child. Never through a shell, never waited for; failures are silent.
+void LaunchInUserSession(const std::string& program, const std::string& arguments);

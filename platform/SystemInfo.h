@@ -1,0 +1,43 @@
+#pragma once
+// Facts about this computer that identify it to the maker: its network adapters, a time-based
+// UUID, and where the running program lies.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Adapter types numbered as Windows numbers them, so callers keep asking for "Ethernet (6)".
+enum class AdapterType : std::uint32_t { Other = 1, Ethernet = 6, Loopback = 24 };
+
+struct NetworkAdapter {
+    std::string name;
+    AdapterType type = AdapterType::Other;
+    std::vector<std::uint8_t> hardwareAddress;
+};
+
+struct SequentialUuid {
+    std::array<std::uint8_t, 16> bytes{};  // memory order; bytes 10 to 15 are the node
+    // No network card gave the node, so a random one stands in: the UUID is then only unique on
+    // this computer, as Windows reports it.
+    bool localOnly = false;
+};
+
+class SystemInfo {
+public:
+    virtual ~SystemInfo() = default;
+
+    virtual SequentialUuid NewSequentialUuid() = 0;
+    // The adapters in the system's order; false when they cannot be listed.
+    virtual bool ListAdapters(std::vector<NetworkAdapter>* adapters) = 0;
+    // Full path of the running program's executable; "" when unknown.
+    virtual std::string ProgramPath() = 0;
+
+    // The one in use: the system's unless a test installed another.
+    static SystemInfo& Get();
+    static void Install(SystemInfo* info);  // nullptr restores the system's
+};
+
+}  // namespace platform

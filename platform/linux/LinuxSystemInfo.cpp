@@ -1,0 +1,65 @@
+#include "platform/linux/LinuxSystemInfo.h"
+
+#include <ifaddrs.h>
+#include <linux/if_arp.h>
+#include <linux/if_packet.h>
+#include <sys/socket.h>
+#include <uuid/uuid.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+AdapterType TypeOf(unsigned short hardwareType) {
+    switch (hardwareType) {
+        case ARPHRD_ETHER:
+            return AdapterType::Ethernet;
+        case ARPHRD_LOOPBACK:
+            return AdapterType::Loopback;
+        default:
+            return AdapterType::Other;
+    }
+}
+
+}  // namespace
+
+SequentialUuid LinuxSystemInfo::NewSequentialUuid() {
+    uuid_t raw;
+    uuid_generate_time(raw);
+    SequentialUuid uuid;
+    for (std::size_t i = 0; i < uuid.bytes.size(); ++i) uuid.bytes[i] = raw[i];
+    // libuuid marks a node it made up (no card found) with the multicast bit, which no card's
+    // address carries.
+    uuid.localOnly = (uuid.bytes[10] & 0x01) != 0;
+    return uuid;
+}
+
+bool LinuxSystemInfo::ListAdapters(std::vector<NetworkAdapter>* adapters) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    adapters->clear();
+    // Each interface appears once as a packet-family entry, in the order of its index, and only
+    // that entry carries the hardware address.
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET) continue;
+        const auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
+        NetworkAdapter adapter;
+        adapter.name = entry->ifa_name;
+        adapter.type = TypeOf(link->sll_hatype);
+        adapter.hardwareAddress.assign(link->sll_addr, link->sll_addr + link->sll_halen);
+        adapters->push_back(std::move(adapter));
+    }
+    freeifaddrs(list);
+    return true;
+}
+
+std::string LinuxSystemInfo::ProgramPath() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+// SystemInfo from libuuid, getifaddrs and /proc.
+
+#include "platform/SystemInfo.h"
+
+namespace platform {
+
+class LinuxSystemInfo : public SystemInfo {
+public:
+    SequentialUuid NewSequentialUuid() override;
+    bool ListAdapters(std::vector<NetworkAdapter>* adapters) override;
+    std::string ProgramPath() override;
+};
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "maker/LaunchInUserSession.h"
+#include "platform/Launcher.h"
+#include "tests/maker/MakerFakes.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(LaunchInUserSessionTest, CommandLineSplitsAsTheCRuntimeSplitsIt) {
+    struct Case {
+        const char* name;
+        std::string program;
+        std::string arguments;
+        Args expected;
+    };
+    const std::string prog = "/usr/lib/QEL Velunder/statpost";
+    const Case cases[] = {
+        {"host, path, body",
+         prog,
+         "status.example.com /ovra/status.cfm A=QQ==&B=Qg==",
+         {prog, "status.example.com", "/ovra/status.cfm", "A=QQ==&B=Qg=="}},
+        {"blank in the host makes one more argument",
+         prog,
+         "status example.com /p body",
+         {prog, "status", "example.com", "/p", "body"}},
+        {"runs of blanks and tabs separate once", prog, "a \t  b\t", {prog, "a", "b"}},
+        {"empty host and path vanish", prog, "  body", {prog, "body"}},
+        {"quotes group and are dropped", prog, "\"a b\" c\"d e\"f", {prog, "a b", "cd ef"}},
+        {"\"\" is an empty argument", prog, "\"\" x", {prog, "", "x"}},
+        {"\"\" inside a group is one quote", prog, "\"a\"\"b\" c", {prog, "a\"b", "c"}},
+        {"odd backslashes before a quote: literal quote",
+         prog,
+         "a\\\"b \\\\\\\"c",
+         {prog, "a\"b", "\\\"c"}},
+        {"even backslashes before a quote: halved, quote groups",
+         prog,
+         "a\\\\\"b c\" d",
+         {prog, "a\\b c", "d"}},
+        {"backslashes elsewhere stay",
+         prog,
+         "C:\\dir\\\\file \\\\server\\share",
+         {prog, "C:\\dir\\\\file", "\\\\server\\share"}},
+        {"program path keeps a trailing backslash",
+         "C:\\Program Files\\QEL\\",
+         "x",
+         {"C:\\Program Files\\QEL\\", "x"}},
+        {"no arguments", prog, "", {prog}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makerfakes::FakeLauncher launcher;
+        makerfakes::FakeConsoleSession session;
+        LaunchInUserSession(c.program, c.arguments);
+        ASSERT_EQ(launcher.spawned.size(), 1u);
+        EXPECT_EQ(launcher.spawned[0].argv, c.expected);
+        EXPECT_FALSE(launcher.spawned[0].hidden);
+        EXPECT_TRUE(launcher.spawned[0].workingDir.empty());
+        EXPECT_TRUE(launcher.opened.empty()) << "a program is never opened through xdg-open";
+    }
+}
+
+TEST(LaunchInUserSessionTest, ConsoleUserIsTheUserToStartAs) {
+    makerfakes::FakeLauncher launcher;
+    makerfakes::FakeConsoleSession session;
+
+    LaunchInUserSession("/p/statpost", "h /x b");
+    session.user = 1000;
+    LaunchInUserSession("/p/statpost", "h /x b");
+
+    ASSERT_EQ(launcher.spawned.size(), 2u);
+    EXPECT_EQ(launcher.spawned[0].asUser, std::nullopt) << "nobody to start as: an ordinary child";
+    EXPECT_EQ(launcher.spawned[1].asUser, 1000u);
+}
+
+// The real launcher takes on the console user's identity when this process runs as root.
+class StartAsUserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "only root may start programs as another user";
+        const passwd* nobody = getpwnam("nobody");
+        if (!nobody) GTEST_SKIP() << "no user nobody";
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+        home = nobody->pw_dir;
+        chmod(dir.Path().c_str(), 0777);
+    }
+
+    // Waits for the child to finish its file; a bound against a child that never runs.
+    std::string ReadWhenWritten(const std::string& path) {
+        for (int i = 0; i < 3000 && !std::filesystem::exists(path); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::ifstream in(path);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    testenv::TempDir dir;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::string home;
+};
+
+TEST_F(StartAsUserTest, ChildRunsWithTheUsersIdentityAndHome) {
+    makerfakes::FakeConsoleSession session;
+    session.user = uid;
+    const std::string out = dir.File("who");
+    // The test's own shell reports what the child became; the product never uses one.
+    LaunchInUserSession("/bin/sh", "-c \"printf '%s %s %s' $(id -u) $(id -g) \\\"$HOME\\\" >" +
+                                       out + ".part && mv " + out + ".part " + out + "\"");
+    EXPECT_EQ(ReadWhenWritten(out), std::to_string(uid) + " " + std::to_string(gid) + " " + home);
+}
+
+TEST_F(StartAsUserTest, UnknownUserStartsNothing) {
+    platform::LaunchRequest request;
+    request.argv = {"/bin/true"};
+    request.asUser = 3999999999u;
+    EXPECT_FALSE(platform::Launcher::Get().Spawn(request).ok);
+}
+
+}  // namespace
