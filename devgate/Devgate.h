@@ -57,16 +57,18 @@ constexpr EventParam EventLinkMade = 0x8;       // the UPS is here, on utility p
 constexpr EventParam EventShortRuntime = 0x10;  // full battery, short runtime (text 331)
 constexpr EventParam EventLowBattery = 0x20;    // recompute the status line
 constexpr EventParam EventOverload = 0x40;
-constexpr EventParam EventConditionCleared = 0x80;  // a fault ended; recompute the status line
+// A condition the status line tells of began or ended (a fault cleared, boosting ended, a forced
+// shutdown began, the output went off): recompute the status line from the snapshot.
+constexpr EventParam EventConditionChanged = 0x80;
 constexpr EventParam EventSelfTestPassed = 0x200;
 constexpr EventParam EventSelfTestFailed = 0x400;
 constexpr EventParam EventUpsAlarm = 0x800;  // recompute the status line
 constexpr EventParam EventBatteryDisconnected = 0x4000;
-constexpr EventParam EventSettingsChanged = 0x8000;      // recompute the status line
-constexpr EventParam EventLinkLost2 = 0x40000;           // communication with the UPS lost
-constexpr EventParam EventShutdownImminent = 0x4000000;  // the UPS ends its output (text 394)
-constexpr EventParam EventOutputOff = 0x8000000;         // the UPS's output is off (text 395)
-constexpr EventParam EventLinkMade2 = 0x20000000;        // the UPS is here, on battery
+constexpr EventParam EventSettingsChanged = 0x8000;  // recompute the status line
+constexpr EventParam EventLinkLost2 = 0x40000;       // communication with the UPS lost
+constexpr EventParam EventBoosting = 0x4000000;      // raising a low input voltage (text 394)
+constexpr EventParam EventTrimming = 0x8000000;      // lowering a high input voltage (text 395)
+constexpr EventParam EventLinkMade2 = 0x20000000;    // the UPS is here, on battery
 constexpr EventParam EventReplaceBattery = 0x40000000;
 constexpr EventParam EventReplaceBattery2 = 0x80000000;  // not raised: one replace flag is known
 

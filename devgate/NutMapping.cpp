@@ -79,7 +79,7 @@ constexpr SnapshotMapping kSnapshotMembers[] = {
     {&CUPSData::BatteryConnected, "BatteryConnected", kCharge, MemberForm::Reported, nullptr},
 };
 
-// A fault that ends raises EventConditionCleared so that a status text it left is recomputed.
+// A condition that ends raises EventConditionChanged so that a status text it left is recomputed.
 constexpr EventRule kEventRules[] = {
     {Trigger::LinkMade, nullptr, EventLinkMade},
     {Trigger::LinkMadeOnBattery, nullptr, EventLinkMade2},
@@ -91,16 +91,22 @@ constexpr EventRule kEventRules[] = {
     {Trigger::FlagSet, "OVER", EventOverload},
     {Trigger::FlagSet, "RB", EventReplaceBattery},
     {Trigger::FlagSet, "ALARM", EventUpsAlarm},
-    {Trigger::FlagSet, "FSD", EventShutdownImminent},
-    {Trigger::FlagSet, "OFF", EventOutputOff},
-    {Trigger::FlagCleared, "LB", EventConditionCleared},
-    {Trigger::FlagCleared, "OVER", EventConditionCleared},
-    {Trigger::FlagCleared, "RB", EventConditionCleared},
-    {Trigger::FlagCleared, "ALARM", EventConditionCleared},
-    {Trigger::FlagCleared, "FSD", EventConditionCleared},
-    {Trigger::FlagCleared, "OFF", EventConditionCleared},
+    {Trigger::FlagSet, "BOOST", EventBoosting},
+    {Trigger::FlagSet, "TRIM", EventTrimming},
+    // A forced shutdown and an output switched off have no text of their own: the status line is
+    // recomputed from the snapshot, which on a UPS shutting down shows its low battery.
+    {Trigger::FlagSet, "FSD", EventConditionChanged},
+    {Trigger::FlagSet, "OFF", EventConditionChanged},
+    {Trigger::FlagCleared, "LB", EventConditionChanged},
+    {Trigger::FlagCleared, "OVER", EventConditionChanged},
+    {Trigger::FlagCleared, "RB", EventConditionChanged},
+    {Trigger::FlagCleared, "ALARM", EventConditionChanged},
+    {Trigger::FlagCleared, "BOOST", EventConditionChanged},
+    {Trigger::FlagCleared, "TRIM", EventConditionChanged},
+    {Trigger::FlagCleared, "FSD", EventConditionChanged},
+    {Trigger::FlagCleared, "OFF", EventConditionChanged},
     {Trigger::VariableGone, kCharge, EventBatteryDisconnected},
-    {Trigger::VariableBack, kCharge, EventConditionCleared},
+    {Trigger::VariableBack, kCharge, EventConditionChanged},
     {Trigger::SettingChanged, nullptr, EventSettingsChanged},
     {Trigger::TestPassed, kTestResult, EventSelfTestPassed},
     {Trigger::TestFailed, kTestResult, EventSelfTestFailed},
@@ -115,15 +121,15 @@ constexpr EventName kEventNames[] = {
     {EventShortRuntime, "EventShortRuntime"},
     {EventLowBattery, "EventLowBattery"},
     {EventOverload, "EventOverload"},
-    {EventConditionCleared, "EventConditionCleared"},
+    {EventConditionChanged, "EventConditionChanged"},
     {EventSelfTestPassed, "EventSelfTestPassed"},
     {EventSelfTestFailed, "EventSelfTestFailed"},
     {EventUpsAlarm, "EventUpsAlarm"},
     {EventBatteryDisconnected, "EventBatteryDisconnected"},
     {EventSettingsChanged, "EventSettingsChanged"},
     {EventLinkLost2, "EventLinkLost2"},
-    {EventShutdownImminent, "EventShutdownImminent"},
-    {EventOutputOff, "EventOutputOff"},
+    {EventBoosting, "EventBoosting"},
+    {EventTrimming, "EventTrimming"},
     {EventLinkMade2, "EventLinkMade2"},
     {EventReplaceBattery, "EventReplaceBattery"},
     {EventReplaceBattery2, "EventReplaceBattery2"},
@@ -136,7 +142,7 @@ constexpr const char* kLevels = "L|M|H|low|medium|normal|high";
 constexpr VariableDef kNutVariables[] = {
     {kStatus, ValueKind::Flags, kStatusFlags,
      "status flags: OL utility, OB battery, LB low battery, RB replace battery, OVER overload, "
-     "ALARM, FSD shutting down, OFF output off"},
+     "ALARM, BOOST raising low input, TRIM lowering high input, FSD shutting down, OFF output off"},
     {"ups.load", ValueKind::Number, nullptr, "load, percent of capacity"},
     {"ups.realpower.nominal", ValueKind::Number, nullptr, "load capacity, watts"},
     {kBeeper, ValueKind::Choice, "enabled|disabled|muted", "audible alarm"},
@@ -184,11 +190,12 @@ std::optional<double> Level(std::string_view text) {
     return std::nullopt;
 }
 
+// NUT writes these words in lower case, but a device file edited by hand or with upssim may not.
 std::optional<double> Silenced(const DeviceState& state) {
     const std::string* text = state.Find(kBeeper);
     if (!text) return std::nullopt;
-    if (*text == "muted" || *text == "disabled") return 1.0;
-    if (*text == "enabled") return 0.0;
+    if (EqualsIgnoringCase(*text, "muted") || EqualsIgnoringCase(*text, "disabled")) return 1.0;
+    if (EqualsIgnoringCase(*text, "enabled")) return 0.0;
     return std::nullopt;
 }
 
