@@ -1,7 +1,7 @@
 #pragma once
 // The UPS access library: one generator per program run, an event set refilled at each poll, and
 // a library-owned snapshot of the UPS's present values. The backend is chosen at InitUPS by
-// DEVGATE_BACKEND ("sim" by default, "nut").
+// DEVGATE_BACKEND or the stored setting ("sim" by default, "nut"; devgate/NutSettings.h).
 
 #include <cstdint>
 #include <memory>
@@ -110,8 +110,9 @@ public:
     CEventGenerator(const CEventGenerator&) = delete;
     CEventGenerator& operator=(const CEventGenerator&) = delete;
 
-    // Connects to the backend named by DEVGATE_BACKEND. The UPS as found now is where events
-    // start: a UPS already linked raises no link-made event, one that appears later does.
+    // Connects to the backend the settings name. The UPS as found now is where events start: a
+    // UPS already linked raises no link-made event, one that appears later does. The NUT backend
+    // does not wait for upsd: its first answer, when it comes, is where its events start.
     ErrCode InitUPS();
     bool IsDevicePresent();
     // Fills events with everything triggered since the previous call.

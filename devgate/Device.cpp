@@ -84,6 +84,7 @@ ErrCode Device::Observed(ErrCode result) {
 
 const DeviceState& Device::Refresh() {
     const DeviceState& state = m_backend->Refresh();
+    for (const auto& passed : m_backend->TakePassedStates()) m_events.Observe(passed);
     m_events.Observe(state);
     return state;
 }

@@ -95,6 +95,7 @@ bool Fires(const EventRule& rule, const Reading& before, const Reading& after) {
 }  // namespace
 
 void EventDeriver::Observe(const DeviceState& state) {
+    if (!state.known) return;
     if (m_last && m_last->revision == state.revision) return;
     if (m_last) m_pending |= Derive(*m_last, state);
     m_last = state;

@@ -58,10 +58,11 @@ constexpr DataItemMapping kDataItems[] = {
      0, 10},
 };
 
+// In order of preference where a value has several: a UPS that lacks the first may offer the next.
 constexpr CommandMapping kCommands[] = {
-    {AudibleAlarmControl, 1, "beeper.mute"},
-    {AudibleAlarmControl, 2, "beeper.enable"},
-    {SelfTestTrigger, 0, "test.battery.start.quick"},
+    {AudibleAlarmControl, 1, "beeper.mute"},    {AudibleAlarmControl, 1, "beeper.disable"},
+    {AudibleAlarmControl, 2, "beeper.enable"},  {SelfTestTrigger, 0, "test.battery.start.quick"},
+    {SelfTestTrigger, 0, "test.battery.start"},
 };
 
 constexpr SnapshotMapping kSnapshotMembers[] = {
@@ -257,6 +258,14 @@ const char* CommandFor(DataItemKey key, std::int32_t value) {
         if (command.key == key && command.value == value) return command.command;
     }
     return nullptr;
+}
+
+std::vector<const char*> CommandsFor(DataItemKey key, std::int32_t value) {
+    std::vector<const char*> commands;
+    for (const auto& command : kCommands) {
+        if (command.key == key && command.value == value) commands.push_back(command.command);
+    }
+    return commands;
 }
 
 const CommandMapping* FindCommand(std::string_view command) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "devgate/Devgate.h"
 #include "devgate/DeviceState.h"
@@ -107,6 +108,8 @@ const DataItemMapping* FindDataItem(DataItemKey key);
 const DataItemMapping* FindDataItemForVariable(std::string_view variable);
 // The command for writing value to the item, or nullptr when no command carries it out.
 const char* CommandFor(DataItemKey key, std::int32_t value);
+// Every command that carries it out, the preferred first.
+std::vector<const char*> CommandsFor(DataItemKey key, std::int32_t value);
 const CommandMapping* FindCommand(std::string_view command);
 
 // Every member absent unless the state is linked.
