@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "devgate/NutValue.h"
@@ -44,7 +45,7 @@ constexpr DataItemMapping kDataItems[] = {
      nullptr, 0, 0},
     {RuntimeOnBattery, "RuntimeOnBattery", kRuntime, ItemForm::Number, false, nullptr, nullptr, 0,
      0},
-    {LoadCapacity, "LoadCapacity", "ups.realpower.nominal", ItemForm::Number, false, nullptr,
+    {LoadCapacity, "LoadCapacity", "ups.realpower.nominal", ItemForm::Capacity, false, nullptr,
      nullptr, 0, 0},
     {OutletSetting1, "OutletSetting1", "outlet.1.setting", ItemForm::Number, true, nullptr, nullptr,
      0, 10},
@@ -146,6 +147,8 @@ constexpr VariableDef kNutVariables[] = {
      "ALARM, BOOST raising low input, TRIM lowering high input, FSD shutting down, OFF output off"},
     {"ups.load", ValueKind::Number, nullptr, "load, percent of capacity"},
     {"ups.realpower.nominal", ValueKind::Number, nullptr, "load capacity, watts"},
+    {"ups.power.nominal", ValueKind::Number, nullptr, "apparent power capacity, volt-amperes"},
+    {"output.powerfactor", ValueKind::Number, nullptr, "power factor (watts per volt-ampere)"},
     {kBeeper, ValueKind::Choice, "enabled|disabled|muted", "audible alarm"},
     {kTestResult, ValueKind::Text, nullptr, "last self-test: Done and passed, Done and error, ..."},
     {"ups.alarm", ValueKind::Text, nullptr, "alarm text"},
@@ -295,21 +298,35 @@ std::optional<double> ReadItem(const DataItemMapping& item, const DeviceState& s
             if (!silenced) return std::nullopt;
             return *silenced == 1.0 ? 1.0 : 2.0;
         }
+        case ItemForm::Capacity: {
+            if (const auto watts = Number(state, item.variable)) return watts;
+            const auto voltAmperes = Number(state, "ups.power.nominal");
+            const auto factor = Number(state, "output.powerfactor");
+            if (!voltAmperes || !factor || *factor <= 0 || *factor > 1) return std::nullopt;
+            return std::round(*voltAmperes * *factor);
+        }
         case ItemForm::Trigger:
             return std::nullopt;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> ItemText(const DataItemMapping& item, std::int32_t value) {
+std::optional<std::string> ItemText(const DataItemMapping& item, std::int32_t value,
+                                    const std::string* current) {
     switch (item.form) {
         case ItemForm::Number:
             return FormatNumber(value);
-        case ItemForm::Level:
+        case ItemForm::Level: {
             if (value < 0 || value > 2) return std::nullopt;
-            return std::string(1, "LMH"[value]);
+            // A UPS takes its levels in the words it reports them in.
+            if (!current || current->size() == 1) return std::string(1, "LMH"[value]);
+            const bool normal = EqualsIgnoringCase(*current, "normal");
+            const char* words[] = {"low", normal ? "normal" : "medium", "high"};
+            return std::string(words[value]);
+        }
         case ItemForm::Beeper:
         case ItemForm::Trigger:
+        case ItemForm::Capacity:
             return std::nullopt;
     }
     return std::nullopt;

@@ -16,8 +16,10 @@ protected:
     void Start(std::set<std::string> commands) {
         server = std::make_unique<testenv::ScriptedNutServer>(
             "scripted",
-            std::map<std::string, std::string>{
-                {"ups.status", "OL"}, {"battery.charge", "100"}, {"ups.beeper.status", "enabled"}},
+            std::map<std::string, std::string>{{"ups.status", "OL"},
+                                               {"battery.charge", "100"},
+                                               {"ups.beeper.status", "enabled"},
+                                               {"ups.test.result", "Done and passed"}},
             std::move(commands));
         const std::string credentials = store.File("credentials");
         std::ofstream(credentials) << "# for upsd\nuser = operator\npassword = pw1\n";
@@ -71,6 +73,37 @@ TEST_F(NutCommandTest, AUpsWithoutTheQuickTestOrMuteGetsTheCommandsItOffers) {
     const auto actions = Actions();
     EXPECT_NE(std::find(actions.begin(), actions.end(), "INSTCMD scripted test.battery.start"),
               actions.end());
+}
+
+// A UPS that reports its last result in the same words after the next test: the test still
+// ends, when the calibration it ran under is over or when the result comes after a running one.
+TEST_F(NutCommandTest, ASelfTestEndsAtItsResultEvenInTheLastTestsWords) {
+    Start({"test.battery.start.quick"});
+    generator.SetDataItem(SelfTestTrigger, 1);
+    generator.SetDataItem(SelfTestTrigger, 0);
+    ASSERT_TRUE(Received("INSTCMD scripted test.battery.start.quick"));
+    server->Set("ups.status", "OL CAL");
+    PollAWhile();
+    EXPECT_EQ(collected & (EventSelfTestPassed | EventSelfTestFailed), 0u) << "still testing";
+    server->Set("ups.status", "OL");
+    ASSERT_TRUE(PollUntil([&] { return collected & EventSelfTestPassed; }));
+    PollAWhile();
+    EXPECT_EQ(counts[EventSelfTestPassed], 1);
+
+    ForgetEvents();
+    generator.SetDataItem(SelfTestTrigger, 1);
+    generator.SetDataItem(SelfTestTrigger, 0);
+    PollAWhile();
+    server->Set("ups.test.result", "In progress");
+    PollAWhile();
+    server->Set("ups.test.result", "Done and error");
+    ASSERT_TRUE(PollUntil([&] { return collected & EventSelfTestFailed; }));
+    EXPECT_EQ(collected & EventSelfTestPassed, 0u);
+
+    ForgetEvents();
+    server->Set("ups.test.result", "Done and passed");
+    PollAWhile();
+    EXPECT_EQ(counts[EventSelfTestPassed], 1) << "a new result without a command still counts";
 }
 
 }  // namespace

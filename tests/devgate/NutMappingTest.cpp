@@ -171,6 +171,11 @@ TEST(NutMapping, DataItemsReadTheirVariables) {
         {OutletSetting3, "outlet.2.setting: 7", std::nullopt},
         {RuntimeOnBattery, "battery.runtime: 600", 600},
         {LoadCapacity, "ups.realpower.nominal: 900", 900},
+        {LoadCapacity, "ups.power.nominal: 1500\noutput.powerfactor: 0.6", 900},
+        {LoadCapacity,
+         "ups.realpower.nominal: 865\nups.power.nominal: 1500\noutput.powerfactor: 0.6", 865},
+        {LoadCapacity, "ups.power.nominal: 1500", std::nullopt},
+        {LoadCapacity, "ups.power.nominal: 1500\noutput.powerfactor: 60", std::nullopt},
         {SelfTestTrigger, "ups.test.result: Done and passed", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -187,6 +192,14 @@ TEST(NutMapping, WrittenValuesBecomeVariableTexts) {
     EXPECT_EQ(ItemText(level, 3), std::nullopt);
     EXPECT_EQ(ItemText(level, -1), std::nullopt);
     EXPECT_EQ(ItemText(*FindDataItem(TransferVoltage1), 130), "130");
+    // In the UPS's own words.
+    const std::pair<std::string, std::int32_t> words[] = {{"M", 0}, {"low", 1}, {"Normal", 1}};
+    const char* expected[] = {"L", "medium", "normal"};
+    for (std::size_t i = 0; i < std::size(words); ++i) {
+        EXPECT_EQ(ItemText(level, words[i].second, &words[i].first), expected[i]) << words[i].first;
+    }
+    const std::string normal = "normal";
+    EXPECT_EQ(ItemText(level, 2, &normal), "high");
     EXPECT_EQ(ItemText(*FindDataItem(AudibleAlarmControl), 1), std::nullopt);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A small server on a free loopback port that speaks enough of NUT's network protocol to stand in
 // for upsd where a real driver cannot help (NUT's dummy driver has no instant commands): it
-// serves one UPS with fixed variables and commands, takes every login, answers INSTCMD with OK,
-// and records each line a client sends.
+// serves one UPS with the variables the test sets and fixed commands, takes every login, answers
+// INSTCMD with OK, and records each line a client sends.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -48,6 +48,10 @@ public:
     ScriptedNutServer& operator=(const ScriptedNutServer&) = delete;
 
     unsigned short Port() const { return m_port; }
+    void Set(const std::string& name, const std::string& value) {
+        const std::lock_guard lock(m_mutex);
+        m_variables[name] = value;
+    }
     // Every line received so far, in order.
     std::vector<std::string> Received() const {
         const std::lock_guard lock(m_mutex);
@@ -107,6 +111,7 @@ private:
         }
         if (verb == "GET" && what == "VAR") {
             if (ups != m_ups) return "ERR UNKNOWN-UPS\n";
+            const std::lock_guard lock(m_mutex);
             const auto it = m_variables.find(name);
             if (it == m_variables.end()) return "ERR VAR-NOT-SUPPORTED\n";
             return "VAR " + m_ups + " " + name + " \"" + it->second + "\"\n";
@@ -119,7 +124,7 @@ private:
     }
 
     const std::string m_ups;
-    const std::map<std::string, std::string> m_variables;
+    std::map<std::string, std::string> m_variables;
     const std::set<std::string> m_commands;
     int m_listener = -1;
     unsigned short m_port = 0;
