@@ -4,6 +4,7 @@
 // (Device), the same for every backend.
 
 #include <string>
+#include <vector>
 
 #include "devgate/Devgate.h"
 #include "devgate/DeviceState.h"
@@ -17,6 +18,9 @@ public:
     // The device as it is now; cheap to call at every library call. The reference stays valid
     // until the next call on the backend.
     virtual const DeviceState& Refresh() = 0;
+    // The states the device passed through before the one the last Refresh gave, oldest first,
+    // for a backend whose device changes between calls; each is handed out once.
+    virtual std::vector<DeviceState> TakePassedStates() { return {}; }
     virtual ErrCode SetVariable(const std::string& name, const std::string& value) = 0;
     virtual ErrCode RunCommand(const std::string& command) = 0;
 };

@@ -1,16 +1,19 @@
 #include "devgate/BackendFactory.h"
 
-#include <cstdlib>
-#include <string_view>
-
+#include "devgate/NutBackend.h"
+#include "devgate/NutSettings.h"
 #include "devgate/SimBackend.h"
 
 namespace devgate {
 
 std::unique_ptr<Backend> MakeBackend(ErrCode* error) {
-    const char* name = std::getenv("DEVGATE_BACKEND");
-    if (!name || !*name || std::string_view(name) == "sim") {
-        return std::make_unique<SimBackend>(SimConfig::FromEnvironment());
+    const std::string name = BackendName();
+    if (name == "sim") return std::make_unique<SimBackend>(SimConfig::FromEnvironment());
+    if (name == "nut") {
+        const auto settings = NutSettingsFromEnvironment();
+        if (settings) return std::make_unique<NutBackend>(NutWorker::Shared(*settings));
+        *error = RESULT_BAD_ARGUMENT;
+        return nullptr;
     }
     *error = RESULT_NOT_SUPPORTED;
     return nullptr;

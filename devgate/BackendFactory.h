@@ -1,5 +1,5 @@
 #pragma once
-// Chooses the backend named by DEVGATE_BACKEND: "sim" (also when unset) or "nut".
+// Chooses the backend the settings name: "sim" (also when unset) or "nut".
 
 #include <memory>
 
@@ -7,7 +7,7 @@
 
 namespace devgate {
 
-// Null with error set when the named backend is unknown or not available in this build.
+// Null with error set when the named backend is unknown or its settings name no UPS.
 std::unique_ptr<Backend> MakeBackend(ErrCode* error);
 
 }  // namespace devgate

@@ -1,7 +1,7 @@
 #pragma once
 // The UPS access library: one generator per program run, an event set refilled at each poll, and
 // a library-owned snapshot of the UPS's present values. The backend is chosen at InitUPS by
-// DEVGATE_BACKEND ("sim" by default, "nut").
+// DEVGATE_BACKEND or the stored setting ("sim" by default, "nut"; devgate/NutSettings.h).
 
 #include <cstdint>
 #include <memory>
@@ -57,16 +57,18 @@ constexpr EventParam EventLinkMade = 0x8;       // the UPS is here, on utility p
 constexpr EventParam EventShortRuntime = 0x10;  // full battery, short runtime (text 331)
 constexpr EventParam EventLowBattery = 0x20;    // recompute the status line
 constexpr EventParam EventOverload = 0x40;
-constexpr EventParam EventConditionCleared = 0x80;  // a fault ended; recompute the status line
+// A condition the status line tells of began or ended (a fault cleared, boosting ended, a forced
+// shutdown began, the output went off): recompute the status line from the snapshot.
+constexpr EventParam EventConditionChanged = 0x80;
 constexpr EventParam EventSelfTestPassed = 0x200;
 constexpr EventParam EventSelfTestFailed = 0x400;
 constexpr EventParam EventUpsAlarm = 0x800;  // recompute the status line
 constexpr EventParam EventBatteryDisconnected = 0x4000;
-constexpr EventParam EventSettingsChanged = 0x8000;      // recompute the status line
-constexpr EventParam EventLinkLost2 = 0x40000;           // communication with the UPS lost
-constexpr EventParam EventShutdownImminent = 0x4000000;  // the UPS ends its output (text 394)
-constexpr EventParam EventOutputOff = 0x8000000;         // the UPS's output is off (text 395)
-constexpr EventParam EventLinkMade2 = 0x20000000;        // the UPS is here, on battery
+constexpr EventParam EventSettingsChanged = 0x8000;  // recompute the status line
+constexpr EventParam EventLinkLost2 = 0x40000;       // communication with the UPS lost
+constexpr EventParam EventBoosting = 0x4000000;      // raising a low input voltage (text 394)
+constexpr EventParam EventTrimming = 0x8000000;      // lowering a high input voltage (text 395)
+constexpr EventParam EventLinkMade2 = 0x20000000;    // the UPS is here, on battery
 constexpr EventParam EventReplaceBattery = 0x40000000;
 constexpr EventParam EventReplaceBattery2 = 0x80000000;  // not raised: one replace flag is known
 
@@ -108,8 +110,9 @@ public:
     CEventGenerator(const CEventGenerator&) = delete;
     CEventGenerator& operator=(const CEventGenerator&) = delete;
 
-    // Connects to the backend named by DEVGATE_BACKEND. The UPS as found now is where events
-    // start: a UPS already linked raises no link-made event, one that appears later does.
+    // Connects to the backend the settings name. The UPS as found now is where events start: a
+    // UPS already linked raises no link-made event, one that appears later does. The NUT backend
+    // does not wait for upsd: its first answer, when it comes, is where its events start.
     ErrCode InitUPS();
     bool IsDevicePresent();
     // Fills events with everything triggered since the previous call.

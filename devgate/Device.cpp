@@ -69,10 +69,12 @@ ErrCode Device::Write(DataItemKey key, std::int32_t value) {
         }
         case ItemForm::Number:
         case ItemForm::Level:
+        case ItemForm::Capacity:
             break;
     }
-    if (!state.Find(item->variable)) return RESULT_NOT_SUPPORTED;
-    const auto text = ItemText(*item, value);
+    const std::string* current = state.Find(item->variable);
+    if (!current) return RESULT_NOT_SUPPORTED;
+    const auto text = ItemText(*item, value, current);
     if (!text || !InRange(*item, state, value)) return RESULT_BAD_ARGUMENT;
     return Observed(m_backend->SetVariable(item->variable, *text));
 }
@@ -84,6 +86,7 @@ ErrCode Device::Observed(ErrCode result) {
 
 const DeviceState& Device::Refresh() {
     const DeviceState& state = m_backend->Refresh();
+    for (const auto& passed : m_backend->TakePassedStates()) m_events.Observe(passed);
     m_events.Observe(state);
     return state;
 }

@@ -28,6 +28,9 @@ struct DeviceState {
     Variables variables;
     // Changes whenever link or variables change, so that observers can skip unchanged states.
     unsigned revision = 0;
+    // False until a backend that asks the device from afar has its first answer; such a state
+    // is no starting point for events.
+    bool known = true;
 };
 
 }  // namespace devgate

@@ -31,12 +31,13 @@ struct Reading {
     CUPSData values;
 };
 
+// Compared as the items read, so that a value written in other words ("MUTED" for "muted",
+// "127.0" for "127") is no change.
 bool SettingChanged(const DeviceState& before, const DeviceState& after) {
     for (const auto& item : DataItems()) {
         if (!item.writable || !item.variable) continue;
-        const std::string* was = before.Find(item.variable);
-        const std::string* is = after.Find(item.variable);
-        if (was && is ? *was != *is : was != is) return true;
+        if (ReadItem(item, before) != ReadItem(item, after)) return true;
+        if (!before.Find(item.variable) != !after.Find(item.variable)) return true;
     }
     return false;
 }
@@ -94,6 +95,7 @@ bool Fires(const EventRule& rule, const Reading& before, const Reading& after) {
 }  // namespace
 
 void EventDeriver::Observe(const DeviceState& state) {
+    if (!state.known) return;
     if (m_last && m_last->revision == state.revision) return;
     if (m_last) m_pending |= Derive(*m_last, state);
     m_last = state;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "devgate/NutValue.h"
@@ -44,7 +45,7 @@ constexpr DataItemMapping kDataItems[] = {
      nullptr, 0, 0},
     {RuntimeOnBattery, "RuntimeOnBattery", kRuntime, ItemForm::Number, false, nullptr, nullptr, 0,
      0},
-    {LoadCapacity, "LoadCapacity", "ups.realpower.nominal", ItemForm::Number, false, nullptr,
+    {LoadCapacity, "LoadCapacity", "ups.realpower.nominal", ItemForm::Capacity, false, nullptr,
      nullptr, 0, 0},
     {OutletSetting1, "OutletSetting1", "outlet.1.setting", ItemForm::Number, true, nullptr, nullptr,
      0, 10},
@@ -58,10 +59,11 @@ constexpr DataItemMapping kDataItems[] = {
      0, 10},
 };
 
+// In order of preference where a value has several: a UPS that lacks the first may offer the next.
 constexpr CommandMapping kCommands[] = {
-    {AudibleAlarmControl, 1, "beeper.mute"},
-    {AudibleAlarmControl, 2, "beeper.enable"},
-    {SelfTestTrigger, 0, "test.battery.start.quick"},
+    {AudibleAlarmControl, 1, "beeper.mute"},    {AudibleAlarmControl, 1, "beeper.disable"},
+    {AudibleAlarmControl, 2, "beeper.enable"},  {SelfTestTrigger, 0, "test.battery.start.quick"},
+    {SelfTestTrigger, 0, "test.battery.start"},
 };
 
 constexpr SnapshotMapping kSnapshotMembers[] = {
@@ -79,7 +81,7 @@ constexpr SnapshotMapping kSnapshotMembers[] = {
     {&CUPSData::BatteryConnected, "BatteryConnected", kCharge, MemberForm::Reported, nullptr},
 };
 
-// A fault that ends raises EventConditionCleared so that a status text it left is recomputed.
+// A condition that ends raises EventConditionChanged so that a status text it left is recomputed.
 constexpr EventRule kEventRules[] = {
     {Trigger::LinkMade, nullptr, EventLinkMade},
     {Trigger::LinkMadeOnBattery, nullptr, EventLinkMade2},
@@ -91,16 +93,22 @@ constexpr EventRule kEventRules[] = {
     {Trigger::FlagSet, "OVER", EventOverload},
     {Trigger::FlagSet, "RB", EventReplaceBattery},
     {Trigger::FlagSet, "ALARM", EventUpsAlarm},
-    {Trigger::FlagSet, "FSD", EventShutdownImminent},
-    {Trigger::FlagSet, "OFF", EventOutputOff},
-    {Trigger::FlagCleared, "LB", EventConditionCleared},
-    {Trigger::FlagCleared, "OVER", EventConditionCleared},
-    {Trigger::FlagCleared, "RB", EventConditionCleared},
-    {Trigger::FlagCleared, "ALARM", EventConditionCleared},
-    {Trigger::FlagCleared, "FSD", EventConditionCleared},
-    {Trigger::FlagCleared, "OFF", EventConditionCleared},
+    {Trigger::FlagSet, "BOOST", EventBoosting},
+    {Trigger::FlagSet, "TRIM", EventTrimming},
+    // A forced shutdown and an output switched off have no text of their own: the status line is
+    // recomputed from the snapshot, which on a UPS shutting down shows its low battery.
+    {Trigger::FlagSet, "FSD", EventConditionChanged},
+    {Trigger::FlagSet, "OFF", EventConditionChanged},
+    {Trigger::FlagCleared, "LB", EventConditionChanged},
+    {Trigger::FlagCleared, "OVER", EventConditionChanged},
+    {Trigger::FlagCleared, "RB", EventConditionChanged},
+    {Trigger::FlagCleared, "ALARM", EventConditionChanged},
+    {Trigger::FlagCleared, "BOOST", EventConditionChanged},
+    {Trigger::FlagCleared, "TRIM", EventConditionChanged},
+    {Trigger::FlagCleared, "FSD", EventConditionChanged},
+    {Trigger::FlagCleared, "OFF", EventConditionChanged},
     {Trigger::VariableGone, kCharge, EventBatteryDisconnected},
-    {Trigger::VariableBack, kCharge, EventConditionCleared},
+    {Trigger::VariableBack, kCharge, EventConditionChanged},
     {Trigger::SettingChanged, nullptr, EventSettingsChanged},
     {Trigger::TestPassed, kTestResult, EventSelfTestPassed},
     {Trigger::TestFailed, kTestResult, EventSelfTestFailed},
@@ -115,15 +123,15 @@ constexpr EventName kEventNames[] = {
     {EventShortRuntime, "EventShortRuntime"},
     {EventLowBattery, "EventLowBattery"},
     {EventOverload, "EventOverload"},
-    {EventConditionCleared, "EventConditionCleared"},
+    {EventConditionChanged, "EventConditionChanged"},
     {EventSelfTestPassed, "EventSelfTestPassed"},
     {EventSelfTestFailed, "EventSelfTestFailed"},
     {EventUpsAlarm, "EventUpsAlarm"},
     {EventBatteryDisconnected, "EventBatteryDisconnected"},
     {EventSettingsChanged, "EventSettingsChanged"},
     {EventLinkLost2, "EventLinkLost2"},
-    {EventShutdownImminent, "EventShutdownImminent"},
-    {EventOutputOff, "EventOutputOff"},
+    {EventBoosting, "EventBoosting"},
+    {EventTrimming, "EventTrimming"},
     {EventLinkMade2, "EventLinkMade2"},
     {EventReplaceBattery, "EventReplaceBattery"},
     {EventReplaceBattery2, "EventReplaceBattery2"},
@@ -136,9 +144,11 @@ constexpr const char* kLevels = "L|M|H|low|medium|normal|high";
 constexpr VariableDef kNutVariables[] = {
     {kStatus, ValueKind::Flags, kStatusFlags,
      "status flags: OL utility, OB battery, LB low battery, RB replace battery, OVER overload, "
-     "ALARM, FSD shutting down, OFF output off"},
+     "ALARM, BOOST raising low input, TRIM lowering high input, FSD shutting down, OFF output off"},
     {"ups.load", ValueKind::Number, nullptr, "load, percent of capacity"},
     {"ups.realpower.nominal", ValueKind::Number, nullptr, "load capacity, watts"},
+    {"ups.power.nominal", ValueKind::Number, nullptr, "apparent power capacity, volt-amperes"},
+    {"output.powerfactor", ValueKind::Number, nullptr, "power factor (watts per volt-ampere)"},
     {kBeeper, ValueKind::Choice, "enabled|disabled|muted", "audible alarm"},
     {kTestResult, ValueKind::Text, nullptr, "last self-test: Done and passed, Done and error, ..."},
     {"ups.alarm", ValueKind::Text, nullptr, "alarm text"},
@@ -184,11 +194,12 @@ std::optional<double> Level(std::string_view text) {
     return std::nullopt;
 }
 
+// NUT writes these words in lower case, but a device file edited by hand or with upssim may not.
 std::optional<double> Silenced(const DeviceState& state) {
     const std::string* text = state.Find(kBeeper);
     if (!text) return std::nullopt;
-    if (*text == "muted" || *text == "disabled") return 1.0;
-    if (*text == "enabled") return 0.0;
+    if (EqualsIgnoringCase(*text, "muted") || EqualsIgnoringCase(*text, "disabled")) return 1.0;
+    if (EqualsIgnoringCase(*text, "enabled")) return 0.0;
     return std::nullopt;
 }
 
@@ -252,6 +263,14 @@ const char* CommandFor(DataItemKey key, std::int32_t value) {
     return nullptr;
 }
 
+std::vector<const char*> CommandsFor(DataItemKey key, std::int32_t value) {
+    std::vector<const char*> commands;
+    for (const auto& command : kCommands) {
+        if (command.key == key && command.value == value) commands.push_back(command.command);
+    }
+    return commands;
+}
+
 const CommandMapping* FindCommand(std::string_view command) {
     for (const auto& mapping : kCommands) {
         if (command == mapping.command) return &mapping;
@@ -279,21 +298,35 @@ std::optional<double> ReadItem(const DataItemMapping& item, const DeviceState& s
             if (!silenced) return std::nullopt;
             return *silenced == 1.0 ? 1.0 : 2.0;
         }
+        case ItemForm::Capacity: {
+            if (const auto watts = Number(state, item.variable)) return watts;
+            const auto voltAmperes = Number(state, "ups.power.nominal");
+            const auto factor = Number(state, "output.powerfactor");
+            if (!voltAmperes || !factor || *factor <= 0 || *factor > 1) return std::nullopt;
+            return std::round(*voltAmperes * *factor);
+        }
         case ItemForm::Trigger:
             return std::nullopt;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> ItemText(const DataItemMapping& item, std::int32_t value) {
+std::optional<std::string> ItemText(const DataItemMapping& item, std::int32_t value,
+                                    const std::string* current) {
     switch (item.form) {
         case ItemForm::Number:
             return FormatNumber(value);
-        case ItemForm::Level:
+        case ItemForm::Level: {
             if (value < 0 || value > 2) return std::nullopt;
-            return std::string(1, "LMH"[value]);
+            // A UPS takes its levels in the words it reports them in.
+            if (!current || current->size() == 1) return std::string(1, "LMH"[value]);
+            const bool normal = EqualsIgnoringCase(*current, "normal");
+            const char* words[] = {"low", normal ? "normal" : "medium", "high"};
+            return std::string(words[value]);
+        }
         case ItemForm::Beeper:
         case ItemForm::Trigger:
+        case ItemForm::Capacity:
             return std::nullopt;
     }
     return std::nullopt;

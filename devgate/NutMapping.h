@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "devgate/Devgate.h"
 #include "devgate/DeviceState.h"
@@ -17,10 +18,11 @@ namespace devgate {
 
 // How a data item's number stands in its variable.
 enum class ItemForm {
-    Number,   // the variable's number itself
-    Level,    // input.sensitivity: L, M, H (or low, medium/normal, high) are levels 0, 1, 2
-    Beeper,   // ups.beeper.status: muted or disabled read 1, enabled 2; written by commands
-    Trigger,  // no variable: writing 1 arms, writing 0 then runs the command
+    Number,    // the variable's number itself
+    Level,     // input.sensitivity: L, M, H (or low, medium/normal, high) are levels 0, 1, 2
+    Beeper,    // ups.beeper.status: muted or disabled read 1, enabled 2; written by commands
+    Trigger,   // no variable: writing 1 arms, writing 0 then runs the command
+    Capacity,  // watts: ups.realpower.nominal, else ups.power.nominal times output.powerfactor
 };
 
 struct DataItemMapping {
@@ -107,14 +109,18 @@ const DataItemMapping* FindDataItem(DataItemKey key);
 const DataItemMapping* FindDataItemForVariable(std::string_view variable);
 // The command for writing value to the item, or nullptr when no command carries it out.
 const char* CommandFor(DataItemKey key, std::int32_t value);
+// Every command that carries it out, the preferred first.
+std::vector<const char*> CommandsFor(DataItemKey key, std::int32_t value);
 const CommandMapping* FindCommand(std::string_view command);
 
 // Every member absent unless the state is linked.
 void FillSnapshot(const DeviceState& state, CUPSData& snapshot);
 // The item's value in this state; nullopt when the device does not report it.
 std::optional<double> ReadItem(const DataItemMapping& item, const DeviceState& state);
-// The variable text that stands for value (Number and Level items).
-std::optional<std::string> ItemText(const DataItemMapping& item, std::int32_t value);
+// The variable text that stands for value (Number and Level items), in the words of the
+// variable's current text when there is one.
+std::optional<std::string> ItemText(const DataItemMapping& item, std::int32_t value,
+                                    const std::string* current = nullptr);
 TestOutcome ClassifyTestResult(std::string_view result);
 
 }  // namespace devgate

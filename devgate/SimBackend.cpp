@@ -19,6 +19,8 @@ struct BeeperCommand {
 constexpr BeeperCommand kBeeperCommands[] = {
     {"beeper.mute", "muted"}, {"beeper.enable", "enabled"}, {"beeper.disable", "disabled"}};
 
+// Compared with the file's modification time, so it is the file system's clock: the real time,
+// whatever clock the rest of the program is given.
 std::int64_t NowSecond() {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
@@ -59,7 +61,7 @@ ErrCode SimBackend::RunCommand(const std::string& command) {
     }
     const ErrCode result = SetVariable(kTestResult, "In progress");
     if (result == RESULT_OK) {
-        m_selfTestEnds = std::chrono::steady_clock::now() + m_config.selfTestDuration;
+        m_selfTestEnds = m_config.clock->Now() + m_config.selfTestDuration;
     }
     return result;
 }
@@ -96,7 +98,7 @@ void SimBackend::FollowFile() {
 }
 
 void SimBackend::FinishDueSelfTest() {
-    if (!m_selfTestEnds || std::chrono::steady_clock::now() < *m_selfTestEnds) return;
+    if (!m_selfTestEnds || m_config.clock->Now() < *m_selfTestEnds) return;
     m_selfTestEnds.reset();
     // A test whose UPS went away in the meantime has no result.
     if (!m_state.IsLinked()) return;

@@ -41,7 +41,7 @@ private:
     std::optional<FileSignature> m_signature;
     bool m_signatureSettled = false;
     std::optional<FileStatus> m_lastProbe;
-    std::optional<std::chrono::steady_clock::time_point> m_selfTestEnds;
+    std::optional<MonotonicClock::TimePoint> m_selfTestEnds;
     DeviceState m_state;
 };
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "devgate/DeviceFile.h"
+#include "devgate/MonotonicClock.h"
 #include "devgate/VariableDef.h"
 
 namespace devgate {
@@ -26,6 +27,8 @@ struct SimConfig {
     // no file means the built-in UPS.
     bool pathGiven = false;
     std::chrono::milliseconds selfTestDuration{5000};
+    // Times the self-test; outlives the backend.
+    const MonotonicClock* clock = &MonotonicClock::Steady();
 };
 
 // $XDG_RUNTIME_DIR/velunder/ups.dev, else $XDG_STATE_HOME/velunder/ups.dev, else

@@ -45,16 +45,30 @@ TEST(EventDeriver, StepsBetweenStatesRaiseTheirEvents) {
         {"charging", Linked("OL"), Linked("OL CHRG"), 0},
         {"low battery", Linked("OB"), Linked("OB LB"), EventLowBattery},
         {"back from low battery", Linked("OB LB"), Linked("OL"),
-         EventUtilityBack | EventConditionCleared},
+         EventUtilityBack | EventConditionChanged},
         {"overload", Linked("OL"), Linked("OL OVER"), EventOverload},
-        {"overload over", Linked("OL OVER"), Linked("OL"), EventConditionCleared},
+        {"overload over", Linked("OL OVER"), Linked("OL"), EventConditionChanged},
         {"replace battery", Linked("OL"), Linked("OL RB"), EventReplaceBattery},
         {"alarm", Linked("OL"), Linked("OL ALARM"), EventUpsAlarm},
-        {"shutting down", Linked("OB LB"), Linked("OB LB FSD"), EventShutdownImminent},
-        {"output off", Linked("OL"), Linked("OL OFF"), EventOutputOff},
+        // Each event has one meaning: boosting and trimming raise their own texts' events and
+        // clear through a recompute; a forced shutdown or a switched-off output only recompute.
+        {"boosting", Linked("OL"), Linked("OL BOOST"), EventBoosting},
+        {"boosting ends", Linked("OL BOOST"), Linked("OL"), EventConditionChanged},
+        {"trimming", Linked("OL"), Linked("OL TRIM"), EventTrimming},
+        {"trimming ends", Linked("OL TRIM"), Linked("OL"), EventConditionChanged},
+        {"boosting turns to trimming", Linked("OL BOOST"), Linked("OL TRIM"),
+         EventTrimming | EventConditionChanged},
+        {"forced shutdown", Linked("OB LB"), Linked("OB LB FSD"), EventConditionChanged},
+        {"forced shutdown ends", Linked("OB LB FSD"), Linked("OB LB"), EventConditionChanged},
+        {"output off", Linked("OL"), Linked("OL OFF"), EventConditionChanged},
+        {"output on", Linked("OL OFF"), Linked("OL"), EventConditionChanged},
         {"sensitivity", Linked("OL"), Linked("OL", "input.sensitivity: H\n"), EventSettingsChanged},
         {"outlet", Linked("OL"), Linked("OL", "outlet.2.setting: 7\n"), EventSettingsChanged},
         {"beeper", Linked("OL"), Linked("OL", "ups.beeper.status: muted\n"), EventSettingsChanged},
+        {"beeper in other words", Linked("OL"), Linked("OL", "ups.beeper.status: ENABLED\n"), 0},
+        {"transfer point in other words", Linked("OL", "input.transfer.high: 127\n"),
+         Linked("OL", "input.transfer.high: 127.0\n"), 0},
+        {"setting goes", Linked("OL"), Linked("OL", "outlet.2.setting: x\n"), EventSettingsChanged},
         {"voltage is no setting", Linked("OL"), Linked("OL", "input.voltage: 118\n"), 0},
         {"test starts", Linked("OL"), Linked("OL", "ups.test.result: In progress\n"), 0},
         {"test passes", Linked("OL", "ups.test.result: In progress\n"),
@@ -81,7 +95,7 @@ TEST(EventDeriver, BatteryLeavingAndReturning) {
     auto without = withBattery;
     without.variables.erase("battery.charge");
     EXPECT_EQ(EventDeriver::Derive(withBattery, without), EventBatteryDisconnected);
-    EXPECT_EQ(EventDeriver::Derive(without, withBattery), EventConditionCleared);
+    EXPECT_EQ(EventDeriver::Derive(without, withBattery), EventConditionChanged);
 }
 
 TEST(EventDeriver, EachChangeIsDeliveredOnceAndChangesAddUp) {

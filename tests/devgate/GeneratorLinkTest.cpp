@@ -185,13 +185,13 @@ TEST_F(LinkTest, BackendChoiceAndCallsBeforeInit) {
     EXPECT_FALSE(generator.IsDevicePresent());
     EXPECT_EQ(generator.GetSnapshotHandle(nullptr), RESULT_BAD_ARGUMENT);
 
-    for (const char* name : {"nut", "bogus"}) {
-        env.Set("DEVGATE_BACKEND", name);
-        CEventGenerator other;
-        const ErrCode result = other.InitUPS();
-        EXPECT_NE(result, RESULT_OK) << name;
-        EXPECT_NE(result, RESULT_UNSET) << name;
-    }
+    env.Set("DEVGATE_BACKEND", "bogus");
+    CEventGenerator unknown;
+    EXPECT_EQ(unknown.InitUPS(), RESULT_NOT_SUPPORTED);
+    env.Set("DEVGATE_BACKEND", "nut");
+    env.Set("DEVGATE_NUT", "ups@");
+    CEventGenerator nowhere;
+    EXPECT_EQ(nowhere.InitUPS(), RESULT_BAD_ARGUMENT) << "a target that names no UPS";
 }
 
 }  // namespace

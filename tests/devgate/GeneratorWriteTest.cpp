@@ -1,14 +1,14 @@
 // CEventGenerator on the simulated UPS: writes reach the device file, bad ones change nothing,
-// and a self-test runs and reports its result.
+// and the self-test trigger starts a test (its timing: SimSelfTestTest).
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 #include "devgate/DeviceFile.h"
 #include "tests/devgate/SimFixture.h"
 
 namespace {
+
+// No data item has this key.
+constexpr DataItemKey kNoSuchItem = 0x1;
 
 class WriteTest : public SimFixture {
 protected:
@@ -21,7 +21,6 @@ protected:
         const auto it = values.find(name);
         return it == values.end() ? "(none)" : it->second;
     }
-    void WaitForSelfTest() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
 };
 
 struct WriteCase {
@@ -53,7 +52,7 @@ TEST_F(WriteTest, WritesWithinTheirRangesReachTheFileOthersChangeNothing) {
         {SelfTestTrigger, 7, RESULT_BAD_ARGUMENT},
         {NominalVoltage, 100, RESULT_NOT_SUPPORTED},
         {TransferVoltage1Max, 140, RESULT_NOT_SUPPORTED},
-        {0x1, 1, RESULT_BAD_ARGUMENT},
+        {kNoSuchItem, 1, RESULT_BAD_ARGUMENT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.key << std::dec << " = " << c.value);
@@ -103,54 +102,12 @@ TEST_F(WriteTest, WhatTheDeviceDoesNotReportCannotBeWritten) {
     EXPECT_EQ(generator.SetDataItem(SensitivityLevel, 1), RESULT_NO_DEVICE);
 }
 
-TEST_F(WriteTest, ASelfTestPassesAfterItsTime) {
+TEST_F(WriteTest, TheSelfTestTriggerStartsATestOnRelease) {
     ASSERT_EQ(generator.SetDataItem(SelfTestTrigger, 1), RESULT_OK);
     EXPECT_EQ(Variable("ups.test.result"), "No test initiated") << "1 alone starts nothing";
     ASSERT_EQ(generator.SetDataItem(SelfTestTrigger, 0), RESULT_OK);
     EXPECT_EQ(Variable("ups.test.result"), "In progress");
     EXPECT_EQ(Poll(), 0u);
-    WaitForSelfTest();
-    EXPECT_EQ(Poll(), EventSelfTestPassed);
-    EXPECT_EQ(Poll(), 0u);
-    EXPECT_EQ(Variable("ups.test.result"), "Done and passed");
-
-    // A second pass raises the event again, though the result text is the same.
-    generator.SetDataItem(SelfTestTrigger, 1);
-    generator.SetDataItem(SelfTestTrigger, 0);
-    WaitForSelfTest();
-    EXPECT_EQ(Poll(), EventSelfTestPassed);
-}
-
-TEST_F(WriteTest, ASelfTestFailsWhenTheDeviceSaysSo) {
-    WriteHealthyWith("sim.selftest.result", "failed");
-    Poll();
-    generator.SetDataItem(SelfTestTrigger, 1);
-    generator.SetDataItem(SelfTestTrigger, 0);
-    WaitForSelfTest();
-    EXPECT_EQ(Poll(), EventSelfTestFailed);
-    EXPECT_EQ(Variable("ups.test.result"), "Done and error");
-}
-
-TEST_F(WriteTest, NoSelfTestWithoutATriggerOnBatteryOrForALostUps) {
-    EXPECT_EQ(generator.SetDataItem(SelfTestTrigger, 0), RESULT_OK) << "release without a press";
-    WaitForSelfTest();
-    EXPECT_EQ(Poll(), 0u);
-
-    WriteHealthyWith("ups.status", "OB");
-    Poll();
-    generator.SetDataItem(SelfTestTrigger, 1);
-    EXPECT_EQ(generator.SetDataItem(SelfTestTrigger, 0), RESULT_FAILED);
-
-    WriteDevice(Healthy());
-    Poll();
-    generator.SetDataItem(SelfTestTrigger, 1);
-    ASSERT_EQ(generator.SetDataItem(SelfTestTrigger, 0), RESULT_OK);
-    WriteHealthyWith("sim.link", "unplugged");
-    EXPECT_EQ(Poll(), EventLinkLost);
-    WaitForSelfTest();
-    EXPECT_EQ(Poll(), 0u);
-    WriteDevice(Healthy());
-    EXPECT_EQ(Poll(), EventLinkMade) << "the test died with the link";
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST(NutMapping, EveryDataItemKeyIsMappedOnceAndFoundBothWays) {
     EXPECT_STREQ(CommandFor(AudibleAlarmControl, 2), "beeper.enable");
     EXPECT_STREQ(CommandFor(SelfTestTrigger, 0), "test.battery.start.quick");
     EXPECT_EQ(CommandFor(SelfTestTrigger, 1), nullptr);
-    EXPECT_EQ(FindDataItem(0x1), nullptr);
+    constexpr DataItemKey kNoSuchItem = 0x1;
+    EXPECT_EQ(FindDataItem(kNoSuchItem), nullptr);
     EXPECT_EQ(FindDataItemForVariable("ups.mfr"), nullptr);
 }
 
@@ -117,6 +118,10 @@ TEST(NutMapping, SnapshotMembersFollowTheirVariables) {
         {"disabled", ok + "ups.beeper.status: disabled", &CUPSData::AlarmSetting, 1},
         {"enabled", ok + "ups.beeper.status: enabled", &CUPSData::AlarmSetting, 0},
         {"beeper unknown", ok + "ups.beeper.status: loud", &CUPSData::AlarmSetting, std::nullopt},
+        // NUT writes the beeper's words in lower case; people and tools may not.
+        {"MUTED", ok + "ups.beeper.status: MUTED", &CUPSData::AlarmSetting, 1},
+        {"Disabled", ok + "ups.beeper.status: Disabled", &CUPSData::AlarmSetting, 1},
+        {"Enabled", ok + "ups.beeper.status: Enabled", &CUPSData::AlarmSetting, 0},
         {"runtime", ok + "battery.runtime: 1500", &CUPSData::RuntimeRemaining, 1500},
         {"voltage", ok + "input.voltage: 118.4", &CUPSData::InputVoltage, 118.4},
     };
@@ -157,6 +162,8 @@ TEST(NutMapping, DataItemsReadTheirVariables) {
         {SensitivityLevel, "input.sensitivity: 7", std::nullopt},
         {AudibleAlarmControl, "ups.beeper.status: muted", 1},
         {AudibleAlarmControl, "ups.beeper.status: enabled", 2},
+        {AudibleAlarmControl, "ups.beeper.status: MUTED", 1},
+        {AudibleAlarmControl, "ups.beeper.status: Enabled", 2},
         {TransferVoltage1, "input.transfer.high: 127.0", 127},
         {TransferVoltage1Min, "input.transfer.high.min: 121", 121},
         {TransferVoltage2Max, "input.transfer.low.max: x", std::nullopt},
@@ -164,6 +171,11 @@ TEST(NutMapping, DataItemsReadTheirVariables) {
         {OutletSetting3, "outlet.2.setting: 7", std::nullopt},
         {RuntimeOnBattery, "battery.runtime: 600", 600},
         {LoadCapacity, "ups.realpower.nominal: 900", 900},
+        {LoadCapacity, "ups.power.nominal: 1500\noutput.powerfactor: 0.6", 900},
+        {LoadCapacity,
+         "ups.realpower.nominal: 865\nups.power.nominal: 1500\noutput.powerfactor: 0.6", 865},
+        {LoadCapacity, "ups.power.nominal: 1500", std::nullopt},
+        {LoadCapacity, "ups.power.nominal: 1500\noutput.powerfactor: 60", std::nullopt},
         {SelfTestTrigger, "ups.test.result: Done and passed", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -180,6 +192,14 @@ TEST(NutMapping, WrittenValuesBecomeVariableTexts) {
     EXPECT_EQ(ItemText(level, 3), std::nullopt);
     EXPECT_EQ(ItemText(level, -1), std::nullopt);
     EXPECT_EQ(ItemText(*FindDataItem(TransferVoltage1), 130), "130");
+    // In the UPS's own words.
+    const std::pair<std::string, std::int32_t> words[] = {{"M", 0}, {"low", 1}, {"Normal", 1}};
+    const char* expected[] = {"L", "medium", "normal"};
+    for (std::size_t i = 0; i < std::size(words); ++i) {
+        EXPECT_EQ(ItemText(level, words[i].second, &words[i].first), expected[i]) << words[i].first;
+    }
+    const std::string normal = "normal";
+    EXPECT_EQ(ItemText(level, 2, &normal), "high");
     EXPECT_EQ(ItemText(*FindDataItem(AudibleAlarmControl), 1), std::nullopt);
 }
 

@@ -1,17 +1,21 @@
 // upssim: sets and shows the variables of the simulated UPS that the Devgate library's sim
-// backend follows, and watches the UPS through the library as the program does.
+// backend follows, and shows or watches the UPS through the library as the program does, on
+// either backend (a UPS run by NUT too).
 
 #include <signal.h>
 #include <time.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devgate/Devgate.h"
 #include "devgate/NutMapping.h"
+#include "devgate/NutSettings.h"
 #include "devgate/NutValue.h"
 #include "devgate/SimDevice.h"
 #include "tools/upssim/DeviceEditor.h"
@@ -64,7 +68,9 @@ void PrintHelp(std::ostream& out) {
     PrintVariables(out, devgate::SimVariables());
     out << "\n"
            "Environment: DEVGATE_SIM_FILE, DEVGATE_SIM_SELFTEST_MS (length of a self-test, 5000),\n"
-           "UPSSIM_WATCH_MS (watch period, 3000).\n"
+           "UPSSIM_WATCH_MS (watch period, 3000). With DEVGATE_BACKEND=nut (or the stored\n"
+           "setting) show and watch look at the UPS upsd serves: DEVGATE_NUT=ups@host:port,\n"
+           "localhost:3493 and its first UPS by default; set, unset, plug and unplug then refuse.\n"
            "Exit status: 0 done, 1 the file could not be changed or the UPS not reached, 2 bad "
            "input.\n";
 }
@@ -85,9 +91,20 @@ bool Init(CEventGenerator& generator) {
     return false;
 }
 
+// The NUT backend answers from a worker that has only just started: a look waits for its first
+// connection (at most the time-out of one), so that it shows the UPS rather than nothing yet.
+void AwaitFirstAnswer(CEventGenerator& generator) {
+    if (devgate::BackendName() != "nut") return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!generator.IsDevicePresent() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 int Show() {
     CEventGenerator generator;
     if (!Init(generator)) return kExitFailed;
+    AwaitFirstAnswer(generator);
     upssim::PrintPoll(generator, std::cout);
     return kExitOk;
 }
@@ -108,6 +125,7 @@ int Watch() {
 
     CEventGenerator generator;
     if (!Init(generator)) return kExitFailed;
+    AwaitFirstAnswer(generator);
     const long period = WatchPeriodMs();
     const timespec wait{period / 1000, (period % 1000) * 1000000};
     for (unsigned poll = 1;; ++poll) {
@@ -137,6 +155,13 @@ int main(int argc, char** argv) {
     if (command == "--help" || command == "-h" || command == "help") {
         PrintHelp(std::cout);
         return kExitOk;
+    }
+    const bool edits =
+        command == "set" || command == "unset" || command == "plug" || command == "unplug";
+    if (edits && devgate::BackendName() != "sim") {
+        return Fail(command + " changes the simulated UPS, but the UPS library is set to the " +
+                        devgate::BackendName() + " backend (DEVGATE_BACKEND=sim to edit it)",
+                    kExitUsage);
     }
     if (command == "set") {
         if (rest.empty() || rest.size() % 2 != 0) {

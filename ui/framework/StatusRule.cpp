@@ -37,8 +37,8 @@ struct EventMessage {
 constexpr EventMessage kEventMessages[] = {
     {EventLinkLost, IDS_STATUS_NO_UPS},
     {EventLinkLost2, IDS_STATUS_NO_UPS},
-    {EventShutdownImminent, IDS_STATUS_BOOSTING},
-    {EventOutputOff, IDS_STATUS_TRIMMING},
+    {EventBoosting, IDS_STATUS_BOOSTING},
+    {EventTrimming, IDS_STATUS_TRIMMING},
     {EventBatteryDisconnected, IDS_STATUS_BATTERY_DISCONNECTED},
     {EventReplaceBattery, IDS_STATUS_REPLACE_BATTERY},
     {EventReplaceBattery2, IDS_STATUS_REPLACE_BATTERY},
@@ -64,8 +64,8 @@ int StatusRuleTextId(const CEvents& events, const CUPSData* snapshot, bool upsPr
         }
     }
     if (abortShutdownImminent == 1) return IDS_STATUS_NOT_PROTECTED;
-    if (events.HasEventTriggered(EventOutputOff)) return IDS_STATUS_TRIMMING;
-    if (events.HasEventTriggered(EventShutdownImminent)) return IDS_STATUS_BOOSTING;
+    if (events.HasEventTriggered(EventTrimming)) return IDS_STATUS_TRIMMING;
+    if (events.HasEventTriggered(EventBoosting)) return IDS_STATUS_BOOSTING;
     return IDS_STATUS_NORMAL;
 }
 
@@ -73,7 +73,7 @@ QString AdvanceStatusText(QString& statusText, const CEvents& events, const CUPS
                           bool upsPresent, bool serviceRunning, const TextLookup& textOf) {
     auto runRule = [&] { statusText = textOf(StatusRuleTextId(events, snapshot, upsPresent)); };
 
-    if (AnyOf(events, {EventLinkMade, EventLinkMade2, EventConditionCleared, EventLowBattery,
+    if (AnyOf(events, {EventLinkMade, EventLinkMade2, EventConditionChanged, EventLowBattery,
                        EventSettingsChanged, EventUpsAlarm, EventUtilityLost})) {
         runRule();
     } else if (const auto message = std::find_if(

@@ -12,7 +12,7 @@ using TextLookup = std::function<QString(int stringId)>;
 
 // The status rule: the first situation that applies, as a string id (no UPS, battery
 // disconnected, replace battery, fault, overload, low battery, short runtime, shutdown aborted,
-// output off, shutdown imminent, normal). Reads AbortShutdownImminent afresh.
+// trimming, boosting, normal). Reads AbortShutdownImminent afresh.
 int StatusRuleTextId(const CEvents& events, const CUPSData* snapshot, bool upsPresent);
 
 // One poll's step of the shared situation text: events that change the situation recompute it

@@ -61,6 +61,19 @@ TEST_F(UpssimCommand, WithoutAVariableUpssimAndTheLibraryMeetAtTheDefaultFile) {
     EXPECT_EQ(Value(Lines(upssimtest::Run({"show"}).out), "SensitivityLevel"), "0");
 }
 
+// upssim takes the beeper's words in any case, so everything that reads the file must too.
+TEST_F(UpssimCommand, BeeperWordsInAnyCaseReachTheAlarmItems) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"MUTED", "1"}, {"Enabled", "0"}, {"DISABLED", "1"}, {"enabled", "0"}};
+    for (const auto& [word, silenced] : cases) {
+        SCOPED_TRACE(word);
+        ExpectSucceeds({"set", "ups.beeper.status", word});
+        const auto shown = Lines(upssimtest::Run({"show"}).out);
+        EXPECT_EQ(Value(shown, "AlarmSetting"), silenced);
+        EXPECT_EQ(Value(shown, "AudibleAlarmControl"), std::string(silenced) == "1" ? "1" : "2");
+    }
+}
+
 struct BadInput {
     const char* what;
     std::vector<std::string> args;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 
+#include "devgate/Devgate.h"
 #include "tests/tools/upssim/UpssimFixture.h"
 
 namespace {
@@ -36,6 +38,15 @@ protected:
     static bool HasLine(const Poll& poll, const std::string& text) {
         return std::find(poll.begin(), poll.end(), text) != poll.end();
     }
+    // How watch writes an event bit: 0x and eight hex digits.
+    static std::string Hex(EventParam bit) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", bit);
+        return text;
+    }
+    static std::string EventLine(const char* name, EventParam bit) {
+        return std::string("  ") + name + " " + Hex(bit);
+    }
 };
 
 TEST_F(UpssimWatch, ReportsEachChangeOnceAtTheNextPoll) {
@@ -45,15 +56,15 @@ TEST_F(UpssimWatch, ReportsEachChangeOnceAtTheNextPoll) {
     EXPECT_EQ(Value(start, "UtilityPower"), "1");
 
     Poll poll = Change(watch, {"set", "ups.status", "OB DISCHRG"});
-    EXPECT_EQ(Value(poll, "events"), "0x00000001");
-    EXPECT_TRUE(HasLine(poll, "  EventUtilityLost 0x00000001"));
+    EXPECT_EQ(Value(poll, "events"), Hex(EventUtilityLost));
+    EXPECT_TRUE(HasLine(poll, EventLine("EventUtilityLost", EventUtilityLost)));
     EXPECT_EQ(Value(poll, "UtilityPower"), "0");
 
     poll = Change(watch, {"set", "ups.status", "OL"});
-    EXPECT_TRUE(HasLine(poll, "  EventUtilityBack 0x00000002"));
+    EXPECT_TRUE(HasLine(poll, EventLine("EventUtilityBack", EventUtilityBack)));
 
     poll = Change(watch, {"unplug"});
-    EXPECT_TRUE(HasLine(poll, "  EventLinkLost 0x00000004"));
+    EXPECT_TRUE(HasLine(poll, EventLine("EventLinkLost", EventLinkLost)));
     EXPECT_EQ(Value(poll, "present"), "no");
     for (const auto& line : poll) {
         if (line.starts_with("  ") && !line.starts_with("  Event")) {
@@ -62,7 +73,7 @@ TEST_F(UpssimWatch, ReportsEachChangeOnceAtTheNextPoll) {
     }
 
     poll = Change(watch, {"plug"});
-    EXPECT_TRUE(HasLine(poll, "  EventLinkMade 0x00000008"));
+    EXPECT_TRUE(HasLine(poll, EventLine("EventLinkMade", EventLinkMade)));
     EXPECT_EQ(Value(poll, "present"), "yes");
     EXPECT_EQ(Value(poll, "UtilityPower"), "1");
 

@@ -1,0 +1,60 @@
+#pragma once
+// One connection to upsd, in this library's terms: every answer is a value, never an exception,
+// and an error reply of upsd is told apart from a broken connection. Used by the worker thread
+// only; every call may wait on the network for up to the time-out.
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "devgate/DeviceState.h"
+#include "devgate/NutSettings.h"
+
+namespace nut {
+class TcpClient;
+}
+
+namespace devgate {
+
+enum class NutReply {
+    Ok,
+    NotSupported,  // the UPS does not report that variable or offer that command
+    Refused,       // upsd refused the request (credentials, a value the UPS will not take)
+    UpsGone,       // the UPS name is unknown or its driver is not connected
+    Stale,         // the driver's data are stale
+    LinkBroken,    // no connection, or it broke; the link is closed
+};
+
+class NutLink {
+public:
+    NutLink();
+    ~NutLink();
+    NutLink(const NutLink&) = delete;
+    NutLink& operator=(const NutLink&) = delete;
+
+    bool Connected() const;
+    NutReply Connect(const NutTarget& target, int timeoutSeconds);
+    void Close();
+
+    // The UPS names upsd serves, in its order.
+    NutReply ListUps(std::vector<std::string>* names);
+    NutReply CommandNames(const std::string& ups, std::set<std::string>* names);
+    // The range a driver reports for a variable, as "min max" words.
+    NutReply Range(const std::string& ups, const std::string& variable, double* low, double* high);
+    NutReply Get(const std::string& ups, const std::string& variable, std::string* value);
+    NutReply Login(const NutCredentials& credentials);
+    NutReply Set(const std::string& ups, const std::string& variable, const std::string& value);
+    NutReply Command(const std::string& ups, const std::string& command);
+
+private:
+    class Client;
+    // Runs one request on the connection and turns what it throws into a reply.
+    template <typename Request>
+    NutReply Guarded(Request&& request);
+
+    std::unique_ptr<Client> m_client;
+};
+
+}  // namespace devgate

@@ -1,0 +1,96 @@
+#include "devgate/NutSettings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "devgate/NutValue.h"
+#include "platform/RegistryStore.h"
+
+namespace devgate {
+
+namespace {
+
+constexpr off_t kMaxCredentialsSize = 4096;
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The stored text, or empty when the store, the key or the value is missing or busy.
+std::string Stored(const char* name) {
+    platform::RegistryStore store(platform::RegHive::LocalMachine);
+    platform::RegValue value;
+    if (store.GetValue(kDevgateSettingsKey, name, &value) != platform::RegResult::Ok ||
+        value.type != platform::RegType::Sz) {
+        return {};
+    }
+    std::string text(value.data.begin(), value.data.end());
+    if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    return text;
+}
+
+std::string Setting(const char* environment, const char* stored) {
+    std::string value = Env(environment);
+    return value.empty() ? Stored(stored) : value;
+}
+
+}  // namespace
+
+std::string BackendName() {
+    const std::string name = Setting("DEVGATE_BACKEND", kBackendValue);
+    return name.empty() ? "sim" : name;
+}
+
+std::optional<NutSettings> NutSettingsFromEnvironment() {
+    NutSettings settings;
+    if (const std::string target = Setting("DEVGATE_NUT", kNutUpsValue); !target.empty()) {
+        const auto parsed = ParseNutTarget(target);
+        if (!parsed) return std::nullopt;
+        settings.target = *parsed;
+    }
+    settings.credentialsPath = Setting("DEVGATE_NUT_CREDENTIALS", kNutCredentialsValue);
+    if (const auto ms = ParseNumber(Env("DEVGATE_NUT_POLL_MS")); ms && *ms >= 10 && *ms <= 60000) {
+        settings.period = std::chrono::milliseconds(static_cast<long>(*ms));
+    }
+    return settings;
+}
+
+CredentialsStatus LoadNutCredentials(const std::string& path, NutCredentials* credentials) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errno == ENOENT ? CredentialsStatus::Missing : CredentialsStatus::Refused;
+    struct stat st;
+    std::string text;
+    bool fits = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IRWXO) == 0 &&
+                (st.st_uid == 0 || st.st_uid == geteuid()) && st.st_size <= kMaxCredentialsSize;
+    if (fits) {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        fits = read(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+    close(fd);
+    if (!fits) return CredentialsStatus::Refused;
+
+    NutCredentials found;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const auto end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = Trim(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        const auto equals = line.find('=');
+        if (line.starts_with('#') || equals == std::string_view::npos) continue;
+        const std::string_view name = Trim(line.substr(0, equals));
+        const std::string_view value = Trim(line.substr(equals + 1));
+        if (name == "user") found.user = value;
+        if (name == "password") found.password = value;
+    }
+    if (found.user.empty()) return CredentialsStatus::Refused;
+    *credentials = std::move(found);
+    return CredentialsStatus::Ok;
+}
+
+}  // namespace devgate

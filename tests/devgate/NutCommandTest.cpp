@@ -1,0 +1,109 @@
+// Instant commands of the NUT backend, against a scripted NUT server (NUT's dummy driver has
+// none): the self-test and beeper commands arrive with their names, after the login.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "tests/devgate/NutFixture.h"
+#include "tests/support/ScriptedNutServer.h"
+
+namespace {
+
+class NutCommandTest : public NutFixture {
+protected:
+    void Start(std::set<std::string> commands) {
+        server = std::make_unique<testenv::ScriptedNutServer>(
+            "scripted",
+            std::map<std::string, std::string>{{"ups.status", "OL"},
+                                               {"battery.charge", "100"},
+                                               {"ups.beeper.status", "enabled"},
+                                               {"ups.test.result", "Done and passed"}},
+            std::move(commands));
+        const std::string credentials = store.File("credentials");
+        std::ofstream(credentials) << "# for upsd\nuser = operator\npassword = pw1\n";
+        chmod(credentials.c_str(), 0640);
+        env.Set("DEVGATE_NUT_CREDENTIALS", credentials);
+        env.Set("DEVGATE_NUT", "127.0.0.1:" + std::to_string(server->Port()));
+        ASSERT_EQ(generator.InitUPS(), RESULT_OK);
+        ASSERT_TRUE(PollUntil([&] { return generator.IsDevicePresent(); }));
+    }
+    bool Received(const std::string& line) {
+        return PollUntil([&] {
+            const auto lines = server->Received();
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        });
+    }
+    // The lines that changed something, in order.
+    std::vector<std::string> Actions() {
+        std::vector<std::string> actions;
+        for (const auto& line : server->Received()) {
+            if (!line.starts_with("GET ") && !line.starts_with("LIST ")) actions.push_back(line);
+        }
+        return actions;
+    }
+
+    std::unique_ptr<testenv::ScriptedNutServer> server;
+};
+
+TEST_F(NutCommandTest, SelfTestAndBeeperCommandsArriveAfterTheLogin) {
+    Start({"test.battery.start.quick", "test.battery.start", "beeper.mute", "beeper.enable"});
+    generator.SetDataItem(SelfTestTrigger, 1);
+    generator.SetDataItem(SelfTestTrigger, 0);
+    generator.SetDataItem(AudibleAlarmControl, 1);
+    generator.SetDataItem(AudibleAlarmControl, 2);
+    ASSERT_TRUE(Received("INSTCMD scripted beeper.enable"));
+    const std::vector<std::string> expected = {
+        "USERNAME operator",
+        "PASSWORD pw1",
+        "INSTCMD scripted test.battery.start.quick",
+        "INSTCMD scripted beeper.mute",
+        "INSTCMD scripted beeper.enable",
+    };
+    EXPECT_EQ(Actions(), expected);
+}
+
+TEST_F(NutCommandTest, AUpsWithoutTheQuickTestOrMuteGetsTheCommandsItOffers) {
+    Start({"test.battery.start", "beeper.disable", "beeper.enable"});
+    generator.SetDataItem(SelfTestTrigger, 1);
+    generator.SetDataItem(SelfTestTrigger, 0);
+    generator.SetDataItem(AudibleAlarmControl, 1);
+    ASSERT_TRUE(Received("INSTCMD scripted beeper.disable"));
+    const auto actions = Actions();
+    EXPECT_NE(std::find(actions.begin(), actions.end(), "INSTCMD scripted test.battery.start"),
+              actions.end());
+}
+
+// A UPS that reports its last result in the same words after the next test: the test still
+// ends, when the calibration it ran under is over or when the result comes after a running one.
+TEST_F(NutCommandTest, ASelfTestEndsAtItsResultEvenInTheLastTestsWords) {
+    Start({"test.battery.start.quick"});
+    generator.SetDataItem(SelfTestTrigger, 1);
+    generator.SetDataItem(SelfTestTrigger, 0);
+    ASSERT_TRUE(Received("INSTCMD scripted test.battery.start.quick"));
+    server->Set("ups.status", "OL CAL");
+    PollAWhile();
+    EXPECT_EQ(collected & (EventSelfTestPassed | EventSelfTestFailed), 0u) << "still testing";
+    server->Set("ups.status", "OL");
+    ASSERT_TRUE(PollUntil([&] { return collected & EventSelfTestPassed; }));
+    PollAWhile();
+    EXPECT_EQ(counts[EventSelfTestPassed], 1);
+
+    ForgetEvents();
+    generator.SetDataItem(SelfTestTrigger, 1);
+    generator.SetDataItem(SelfTestTrigger, 0);
+    PollAWhile();
+    server->Set("ups.test.result", "In progress");
+    PollAWhile();
+    server->Set("ups.test.result", "Done and error");
+    ASSERT_TRUE(PollUntil([&] { return collected & EventSelfTestFailed; }));
+    EXPECT_EQ(collected & EventSelfTestPassed, 0u);
+
+    ForgetEvents();
+    server->Set("ups.test.result", "Done and passed");
+    PollAWhile();
+    EXPECT_EQ(counts[EventSelfTestPassed], 1) << "a new result without a command still counts";
+}
+
+}  // namespace
