@@ -21,8 +21,8 @@ HidInstaller::HidInstaller(const platform::DeviceTree& tree, std::string package
     : m_tree(tree), m_packageFolder(std::move(packageFolder)) {}
 
 int HidInstaller::InstallDriver() const {
-    const auto package =
-        DriverPackage::Load((std::filesystem::path(m_packageFolder) / DriverPackage::kFileName));
+    const auto package = DriverPackage::Load(
+        (std::filesystem::path(m_packageFolder) / DriverPackage::kFileName).string());
     if (!package) return 0;
     // Without the rules the UPS software may lack access, but the binding is still worth making.
     m_tree.InstallUdevRules(package->rulesFile, package->RulesText());

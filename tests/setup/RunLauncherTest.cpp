@@ -34,7 +34,8 @@ protected:
     }
     ~RunLauncherTest() override {
         platform::Launcher::Install(nullptr);
-        chdir(startFolder.c_str());
+        std::error_code ignored;
+        fs::current_path(startFolder, ignored);
     }
 
     void AddTexts(const std::string& language, const fs::path& bundle) {
