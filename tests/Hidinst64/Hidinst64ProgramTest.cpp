@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "tests/Hidinst64/FakeSysfs.h"
 #include "tests/platform/TestSupport.h"
 #include "tests/support/TestEnv.h"
@@ -10,6 +12,28 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Every file of the tree (links not followed) with its content.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file() && !entry.is_symlink()) {
+            files[fs::relative(entry.path(), root).string()] = FakeSysfs::Read(entry.path());
+        }
+    }
+    return files;
+}
+
+// The files that differ between two snapshots, with their new content.
+std::map<std::string, std::string> Changes(const std::map<std::string, std::string>& before,
+                                           const std::map<std::string, std::string>& after) {
+    std::map<std::string, std::string> changed;
+    for (const auto& [file, content] : after) {
+        const auto it = before.find(file);
+        if (it == before.end() || it->second != content) changed[file] = content;
+    }
+    return changed;
+}
 
 class Hidinst64ProgramTest : public ::testing::Test {
 protected:
@@ -41,6 +65,38 @@ TEST_F(Hidinst64ProgramTest, InstallBindsTheUpsOfTheSecondIdSilently) {
     EXPECT_EQ(FakeSysfs::Read(sysfs.DriverFile("hid-generic", "bind")), ups + "\n");
     EXPECT_NE(FakeSysfs::Read(sysfs.RulesFile("70-qelups.rules")).find("GROUP=\"nut\""),
               std::string::npos);
+}
+
+TEST_F(Hidinst64ProgramTest, InstallWritesTheRulesAndTheBindingAndNothingElse) {
+    const std::string ups = sysfs.Add({.product = 0x0001});
+    sysfs.Add({.vendor = 0x046d, .product = 0xc077});
+    const auto before = Snapshot(sysfs.Root());
+    EXPECT_EQ(Run().exitCode, 1);
+    const auto changes = Changes(before, Snapshot(sysfs.Root()));
+    EXPECT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes.at("sys/bus/hid/drivers/hid-generic/unbind"), ups + "\n");
+    EXPECT_EQ(changes.at("sys/bus/hid/drivers/hid-generic/bind"), ups + "\n");
+    EXPECT_EQ(changes.count("etc/udev/rules.d/70-qelups.rules"), 1u);
+}
+
+TEST_F(Hidinst64ProgramTest, UninstallReleasesReauthorisesAndTriggersAndNothingElse) {
+    const std::string ups = sysfs.Add({.product = 0x0000});
+    const std::string mouse = sysfs.Add({.vendor = 0x046d, .product = 0xc077});
+    const auto before = Snapshot(sysfs.Root());
+    EXPECT_EQ(Run({"QEL_Uninstall_NPM"}).exitCode, 0);
+    const auto changes = Changes(before, Snapshot(sysfs.Root()));
+    const auto relative = [&](const fs::path& path) {
+        return fs::relative(path, sysfs.Root()).string();
+    };
+    const std::map<std::string, std::string> expected = {
+        {"sys/bus/hid/drivers/hid-generic/unbind", ups + "\n"},
+        {relative(sysfs.UsbFolder(ups) / "authorized"), "0\n1\n"},
+        {relative(sysfs.DeviceFolder(ups) / "uevent"),
+         before.at(relative(sysfs.DeviceFolder(ups) / "uevent")) + "change\n"},
+        {relative(sysfs.DeviceFolder(mouse) / "uevent"),
+         before.at(relative(sysfs.DeviceFolder(mouse) / "uevent")) + "change\n"},
+    };
+    EXPECT_EQ(changes, expected);
 }
 
 TEST_F(Hidinst64ProgramTest, WithNoUpsInstallAndUninstallBothExitZero) {
