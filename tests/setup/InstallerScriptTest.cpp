@@ -59,6 +59,14 @@ TEST_F(InstallerScriptTest, OnADesktopAUserIsAskedThroughPkexec) {
     EXPECT_EQ(Record(), "pkexec apt-get install -y " + package.string() + "\n");
 }
 
+TEST_F(InstallerScriptTest, OnATerminalAUserIsAskedThroughSudo) {
+    // script(1) gives the installer a terminal of its own, as a user's shell would.
+    env.Set("SHELL", "/bin/sh");
+    const std::string command = "'" + (medium / "ovra" / "Setup.exe").string() + "'";
+    EXPECT_EQ(vlntest::RunProcess({"/usr/bin/script", "-qec", command, "/dev/null"}).exitCode, 0);
+    EXPECT_EQ(Record(), "sudo apt-get install " + package.string() + "\n");
+}
+
 TEST_F(InstallerScriptTest, WithNoWayToGainRightsItSaysWhatToRun) {
     fs::remove(bin / "pkexec");
     env.Set("DISPLAY", ":5");  // a desktop without pkexec, and no terminal to ask on
