@@ -22,6 +22,7 @@ struct LaunchRequest {
 struct LaunchResult {
     bool ok = false;
     pid_t pid = -1;  // for information only: the launcher reaps its children itself
+    int error = 0;   // the errno of a start that failed (ENOENT, ENOEXEC, ...), when known
 };
 
 class Launcher {

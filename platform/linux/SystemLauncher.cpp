@@ -63,20 +63,23 @@ void ReapInBackground(pid_t pid) {
 }  // namespace
 
 LaunchResult SystemLauncher::Spawn(const LaunchRequest& request) {
-    if (request.argv.empty() || request.argv[0].empty()) return {};
+    if (request.argv.empty() || request.argv[0].empty()) return {false, -1, ENOENT};
     if (request.asUser) {
         const LaunchResult result = SpawnAsUser(request);
         if (result.ok) ReapInBackground(result.pid);
         return result;
     }
     SpawnActions actions;
-    if (!actions.Prepare(request)) return {};
+    if (!actions.Prepare(request)) return {false, -1, ENOMEM};
     std::vector<char*> argv;
     for (const auto& arg : request.argv) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     // posix_spawnp reports a program that cannot be executed as an error here, not in the child.
-    if (posix_spawnp(&pid, argv[0], actions.Get(), nullptr, argv.data(), environ) != 0) return {};
+    if (const int error = posix_spawnp(&pid, argv[0], actions.Get(), nullptr, argv.data(), environ);
+        error != 0) {
+        return {false, -1, error};
+    }
     ReapInBackground(pid);
     return {true, pid};
 }

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 #include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "ui/framework/ResourceIds.h"
@@ -12,8 +15,13 @@ namespace {
 class RealModalUi : public ModalUi {
 public:
     int MessageBox(QWidget* parent, const QString& text, MbButtons buttons, MbIcon icon) override {
+        return CaptionedMessageBox(parent, LoadProgramText(IDS_PROG_TITLE), text, buttons, icon);
+    }
+
+    int CaptionedMessageBox(QWidget* parent, const QString& caption, const QString& text,
+                            MbButtons buttons, MbIcon icon) override {
         QMessageBox box(parent);
-        box.setWindowTitle(LoadProgramText(IDS_PROG_TITLE));
+        box.setWindowTitle(caption);
         box.setText(text);
         switch (icon) {
             case MbIcon::None:
@@ -57,14 +65,61 @@ public:
     int RunDialog(QDialog& dialog) override { return dialog.exec(); }
 };
 
+// For unattended runs and tests of whole programs, where no one can press a button.
+class StderrModalUi : public ModalUi {
+public:
+    int MessageBox(QWidget* parent, const QString& text, MbButtons buttons, MbIcon icon) override {
+        return CaptionedMessageBox(parent, LoadProgramText(IDS_PROG_TITLE), text, buttons, icon);
+    }
+
+    int CaptionedMessageBox(QWidget*, const QString& caption, const QString& text,
+                            MbButtons buttons, MbIcon) override {
+        Print(caption + QStringLiteral(": ") + text);
+        return buttons == MbButtons::YesNo ? IDYES : IDOK;
+    }
+
+    int RunDialog(QDialog& dialog) override {
+        Print(dialog.windowTitle() + QStringLiteral(": (dialog cancelled)"));
+        return QDialog::Rejected;
+    }
+
+private:
+    static void Print(const QString& line) {
+        std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+        std::fflush(stderr);
+    }
+};
+
 ModalUi* g_installed = nullptr;
+
+RealModalUi& Real() {
+    static RealModalUi real;
+    return real;
+}
+
+ModalUi& Unattended() {
+    static StderrModalUi unattended;
+    return unattended;
+}
+
+bool AnswersOnStderr() {
+    const char* mode = std::getenv("VELUNDER_MESSAGEBOX");
+    return mode && std::strcmp(mode, "stderr") == 0;
+}
 
 }  // namespace
 
-ModalUi& ModalUi::Get() {
-    static RealModalUi real;
-    return g_installed ? *g_installed : real;
+int ModalUi::CaptionedMessageBox(QWidget* parent, const QString&, const QString& text,
+                                 MbButtons buttons, MbIcon icon) {
+    return MessageBox(parent, text, buttons, icon);
 }
+
+ModalUi& ModalUi::Get() {
+    if (g_installed) return *g_installed;
+    return AnswersOnStderr() ? Unattended() : Real();
+}
+
+bool ModalUi::ShowsOnScreen() { return &Get() == &Real(); }
 
 void ModalUi::Install(ModalUi* ui) { g_installed = ui; }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Every message box and modal dialog of the program goes through here, so that tests can answer
 // them with a script. A modal box runs a nested event loop: poll ticks go on while it is open.
+// VELUNDER_MESSAGEBOX=stderr answers every box without a display: caption and text go to standard
+// error and the box's first button is taken (OK, Yes); dialogs are cancelled.
 
 #include <QString>
 #include <deque>
@@ -22,12 +24,18 @@ public:
     // Shows text with the program's title as caption; returns the button pressed.
     virtual int MessageBox(QWidget* parent, const QString& text, MbButtons buttons,
                            MbIcon icon) = 0;
+    // The same under a caption of the caller's: the installation launcher's boxes carry their
+    // own. Unless overridden, the caption is dropped and MessageBox shows the text.
+    virtual int CaptionedMessageBox(QWidget* parent, const QString& caption, const QString& text,
+                                    MbButtons buttons, MbIcon icon);
     // Runs the dialog modally; returns its result code.
     virtual int RunDialog(QDialog& dialog) = 0;
 
     // The one in use: real boxes unless a test installed another.
     static ModalUi& Get();
     static void Install(ModalUi* ui);  // nullptr restores the real boxes
+    // False when boxes are answered without showing anything, so no display is needed.
+    static bool ShowsOnScreen();
 };
 
 // Answers from a queue and remembers every text shown; for tests. While a box is "open",

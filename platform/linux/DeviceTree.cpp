@@ -1,0 +1,221 @@
+#include "platform/DeviceTree.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kHidDevices = "sys/bus/hid/devices";
+constexpr const char* kHidDrivers = "sys/bus/hid/drivers";
+constexpr const char* kUdevRules = "etc/udev/rules.d";
+// bDeviceClass of a hub: de-authorising one would cut off every device behind it.
+constexpr const char* kHubClass = "09";
+
+// A name taken as one path component: no folder of the tree can be reached through it.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Sysfs takes each write as one command and ignores the offset; appending keeps every command
+// visible in order when the tree is a plain folder. The attribute must exist: it is never made.
+bool WriteAttribute(const fs::path& path, const std::string& value) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::string line = value + "\n";
+    ssize_t written = -1;
+    do {
+        written = ::write(fd, line.data(), line.size());
+    } while (written < 0 && errno == EINTR);
+    const bool closed = ::close(fd) == 0;
+    return closed && written == static_cast<ssize_t>(line.size());
+}
+
+bool ParseHex(const std::string& text, unsigned* value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, *value, 16);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+struct HidId {
+    unsigned vendor = 0;
+    unsigned product = 0;
+};
+
+// HID_ID=BUS:VENDOR:PRODUCT in hex ("0003:0000FE31:00000001").
+std::optional<HidId> ParseHidId(const std::string& uevent) {
+    std::istringstream lines(uevent);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("HID_ID=")) continue;
+        const std::string value = line.substr(7);
+        const auto first = value.find(':');
+        const auto second = value.find(':', first == std::string::npos ? first : first + 1);
+        if (first == std::string::npos || second == std::string::npos) return std::nullopt;
+        HidId id;
+        if (!ParseHex(value.substr(first + 1, second - first - 1), &id.vendor) ||
+            !ParseHex(value.substr(second + 1), &id.product)) {
+            return std::nullopt;
+        }
+        return id;
+    }
+    return std::nullopt;
+}
+
+// The USB device a HID device belongs to: the parent of its USB interface. nullopt for devices
+// on other buses (Bluetooth, I2C, virtual) and for a hub.
+std::optional<fs::path> UsbDeviceOf(const fs::path& hidDevice) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(hidDevice, ec);
+    if (ec) return std::nullopt;
+    const fs::path interface = real.parent_path();
+    const fs::path usbDevice = interface.parent_path();
+    if (!fs::exists(interface / "bInterfaceNumber", ec) ||
+        !fs::exists(usbDevice / "bcdDevice", ec)) {
+        return std::nullopt;
+    }
+    const auto deviceClass = ReadFile(usbDevice / "bDeviceClass");
+    if (deviceClass && FirstLine(*deviceClass) == kHubClass) return std::nullopt;
+    return usbDevice;
+}
+
+std::string HardwareIdText(const HidId& id) {
+    char text[64];
+    std::snprintf(text, sizeof text, "HID\\Vid_%04x&Pid_%04x", id.vendor, id.product);
+    return text;
+}
+
+bool ReleaseFromDriver(const fs::path& device, const std::string& name) {
+    std::error_code ec;
+    if (!fs::exists(device / "driver", ec)) return true;
+    return WriteAttribute(device / "driver" / "unbind", name);
+}
+
+}  // namespace
+
+std::string DeviceTree::SystemRoot() {
+    const char* root = std::getenv("VELUNDER_SYSROOT");
+    return root && *root ? root : "/";
+}
+
+DeviceTree::DeviceTree(std::string root) : m_root(std::move(root)) {}
+
+std::string DeviceTree::DevicePath(const std::string& device) const {
+    return (fs::path(m_root) / kHidDevices / device).string();
+}
+
+std::optional<std::vector<std::string>> DeviceTree::PresentHidDevices() const {
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(m_root) / kHidDevices, ec);
+    if (ec) return std::nullopt;
+    std::vector<std::string> names;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        names.push_back(it->path().filename().string());
+    }
+    if (ec) return std::nullopt;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::vector<std::string>> DeviceTree::HardwareIds(const std::string& device) const {
+    if (!IsPlainName(device)) return std::nullopt;
+    const fs::path path = DevicePath(device);
+    const auto uevent = ReadFile(path / "uevent");
+    if (!uevent) return std::nullopt;
+    const auto id = ParseHidId(*uevent);
+    if (!id) return std::vector<std::string>{};
+
+    std::vector<std::string> texts;
+    const std::string plain = HardwareIdText(*id);
+    unsigned revision = 0;
+    if (const auto usb = UsbDeviceOf(path)) {
+        const auto bcd = ReadFile(*usb / "bcdDevice");
+        if (bcd && ParseHex(FirstLine(*bcd), &revision)) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "&Rev_%04x", revision);
+            texts.push_back(plain + suffix);
+        }
+    }
+    texts.push_back(plain);
+    return texts;
+}
+
+bool DeviceTree::BindDriver(const std::string& device, const std::string& driver) const {
+    if (!IsPlainName(device) || !IsPlainName(driver)) return false;
+    const fs::path path = DevicePath(device);
+    if (!ReleaseFromDriver(path, device)) return false;
+    return WriteAttribute(fs::path(m_root) / kHidDrivers / driver / "bind", device);
+}
+
+bool DeviceTree::RemoveDevice(const std::string& device) const {
+    if (!IsPlainName(device)) return false;
+    const fs::path path = DevicePath(device);
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return false;
+    if (!ReleaseFromDriver(path, device)) return false;
+    const auto usb = UsbDeviceOf(path);
+    if (!usb) return true;
+    // The "remove" attribute would leave the port dead until the cable is pulled; taking the
+    // authorisation away and giving it back makes the kernel enumerate the device anew.
+    return WriteAttribute(*usb / "authorized", "0") && WriteAttribute(*usb / "authorized", "1");
+}
+
+bool DeviceTree::InstallUdevRules(const std::string& fileName, const std::string& rules) const {
+    if (!IsPlainName(fileName)) return false;
+    const fs::path folder = fs::path(m_root) / kUdevRules;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return false;
+    // Written beside and renamed, so udev never reads half a file.
+    const fs::path target = folder / fileName;
+    const fs::path partial = folder / ("." + fileName + ".new");
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << rules;
+        out.close();
+        if (!out) {
+            fs::remove(partial, ec);
+            return false;
+        }
+    }
+    fs::rename(partial, target, ec);
+    if (!ec) return true;
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    return false;
+}
+
+bool DeviceTree::TriggerHidDevices() const {
+    const auto devices = PresentHidDevices();
+    if (!devices) return false;
+    bool allWritten = true;
+    for (const std::string& device : *devices) {
+        allWritten =
+            WriteAttribute(fs::path(DevicePath(device)) / "uevent", "change") && allWritten;
+    }
+    return allWritten;
+}
+
+}  // namespace platform
