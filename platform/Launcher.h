@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Replaceable.h"
+
 namespace platform {
 
 struct LaunchRequest {
@@ -20,7 +22,7 @@ struct LaunchResult {
     pid_t pid = -1;  // for information only: the launcher reaps its children itself
 };
 
-class Launcher {
+class Launcher : public Replaceable<Launcher> {
 public:
     virtual ~Launcher() = default;
     virtual LaunchResult Spawn(const LaunchRequest& request) = 0;
@@ -29,18 +31,6 @@ public:
 
     // The launcher in use: the system one unless a test installed another.
     static Launcher& Get();
-    static void Install(Launcher* launcher);  // nullptr restores the system launcher
-};
-
-// Records requests instead of running them; for tests.
-class RecordingLauncher : public Launcher {
-public:
-    LaunchResult Spawn(const LaunchRequest& request) override;
-    LaunchResult Open(const std::string& documentOrUrl) override;
-
-    std::vector<LaunchRequest> spawned;
-    std::vector<std::string> opened;
-    bool succeed = true;
 };
 
 }  // namespace platform

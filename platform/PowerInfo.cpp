@@ -12,8 +12,6 @@
 namespace platform {
 namespace {
 
-PowerInfo* g_installed = nullptr;
-
 // Asked on the user-interface thread at every poll: never wait long for the bus.
 constexpr std::uint64_t kBusTimeoutUsec = 500 * 1000;
 
@@ -49,10 +47,8 @@ std::optional<std::string> ReadFirstLine(const std::string& path) {
 
 PowerInfo& PowerInfo::Get() {
     static SystemPowerInfo system;
-    return g_installed ? *g_installed : system;
+    return InstalledOr(system);
 }
-
-void PowerInfo::Install(PowerInfo* info) { g_installed = info; }
 
 SystemPowerInfo::SystemPowerInfo(std::string sysRoot, bool askLogind)
     : m_sysRoot(std::move(sysRoot)), m_askLogind(askLogind) {}

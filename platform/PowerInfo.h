@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "platform/Replaceable.h"
+
 namespace platform {
 
-class PowerInfo {
+class PowerInfo : public Replaceable<PowerInfo> {
 public:
     virtual ~PowerInfo() = default;
     // True when the system may hibernate now: logind's CanHibernate answers "yes" (or
@@ -15,7 +17,6 @@ public:
 
     // The one in use: the system's unless a test installed another.
     static PowerInfo& Get();
-    static void Install(PowerInfo* info);  // nullptr restores the system's
 };
 
 class SystemPowerInfo : public PowerInfo {
@@ -30,13 +31,6 @@ private:
 
     std::string m_sysRoot;
     bool m_askLogind;
-};
-
-// Answers from a flag; for tests.
-class FakePowerInfo : public PowerInfo {
-public:
-    bool IsHibernationAllowed() override { return hibernationAllowed; }
-    bool hibernationAllowed = false;
 };
 
 }  // namespace platform

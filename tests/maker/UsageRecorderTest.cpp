@@ -9,6 +9,7 @@
 #include "maker/UsageRecorder.h"
 #include "platform/Clock.h"
 #include "platform/RegistryStore.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -61,7 +62,7 @@ protected:
     }
 
     testenv::IsolatedSystem system;
-    platform::ScopedFakeClock clock{{2026, 7, 3, 14, 9, 30, 5, 250}};
+    testenv::ScopedFakeClock clock{{2026, 7, 3, 14, 9, 30, 5, 250}};
 };
 
 TEST_F(UsageRecorderTest, SessionLeavesTheHeaderAndEveryRecordInOrderThenNoFile) {

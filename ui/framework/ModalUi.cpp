@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QMessageBox>
-#include <utility>
 
 #include "ui/framework/ResourceIds.h"
 #include "ui/framework/ResourceLibrary.h"
@@ -57,36 +56,9 @@ public:
     int RunDialog(QDialog& dialog) override { return dialog.exec(); }
 };
 
-ModalUi* g_installed = nullptr;
-
 }  // namespace
 
 ModalUi& ModalUi::Get() {
     static RealModalUi real;
-    return g_installed ? *g_installed : real;
-}
-
-void ModalUi::Install(ModalUi* ui) { g_installed = ui; }
-
-ScriptedModalUi::ScriptedModalUi() { Install(this); }
-
-ScriptedModalUi::~ScriptedModalUi() { Install(nullptr); }
-
-int ScriptedModalUi::MessageBox(QWidget*, const QString& text, MbButtons buttons, MbIcon) {
-    return Answer(text, buttons == MbButtons::Ok ? IDOK : IDCANCEL);
-}
-
-int ScriptedModalUi::RunDialog(QDialog& dialog) { return Answer(dialog.windowTitle(), IDCANCEL); }
-
-int ScriptedModalUi::Answer(const QString& shownText, int unscripted) {
-    shown.push_back(shownText);
-    // A box opened from inside whileOpen must not run it again.
-    if (auto run = std::exchange(whileOpen, nullptr)) {
-        run();
-        whileOpen = std::move(run);
-    }
-    if (answers.empty()) return unscripted;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
+    return InstalledOr(real);
 }

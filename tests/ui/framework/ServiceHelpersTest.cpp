@@ -13,6 +13,7 @@
 
 #include "platform/PowerInfo.h"
 #include "platform/ServiceManager.h"
+#include "tests/support/ScopedReplacement.h"
 #include "tests/support/TestEnv.h"
 #include "ui/framework/ServiceHelpers.h"
 
@@ -65,12 +66,11 @@ private:
 
 class ServiceManagerTest : public ::testing::TestWithParam<LockKind> {
 protected:
-    void SetUp() override { platform::ServiceManager::Install(&m_manager); }
-    void TearDown() override { platform::ServiceManager::Install(nullptr); }
     std::string PidFile() const { return m_dir.File("qel-ups-service.pid"); }
 
     testenv::TempDir m_dir;
     platform::SystemServiceManager m_manager{m_dir.Path().string(), false};
+    testenv::ScopedReplacement<platform::ServiceManager> m_installed{m_manager};
 };
 
 TEST_P(ServiceManagerTest, RunningExactlyWhileAProcessHoldsThePidFileLocked) {
@@ -100,9 +100,7 @@ class PowerInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_dir.File("sys/power"))));
-        platform::PowerInfo::Install(&m_info);
     }
-    void TearDown() override { platform::PowerInfo::Install(nullptr); }
     void Write(const char* name, const char* text) {
         QFile file(QString::fromStdString(m_dir.File("sys/power/" + std::string(name))));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -111,6 +109,7 @@ protected:
 
     testenv::TempDir m_dir;
     platform::SystemPowerInfo m_info{m_dir.Path().string(), false};
+    testenv::ScopedReplacement<platform::PowerInfo> m_installed{m_info};
 };
 
 TEST_F(PowerInfoTest, HibernationNeedsTheDiskStateAndAResumeDevice) {
