@@ -66,7 +66,8 @@ bool MayChangeSettings() {
 
 platform::LaunchResult LaunchFromWindowsDir(const ShellExecuteRequest& request) {
     if (chdir(kSystemFolder) != 0) {
-        // As on the original system: without the folder the launch is still made.
+        // The folder is only where the started program begins; without it the launch is still
+        // made.
     }
     auto& launcher = platform::Launcher::Get();
     if (IsWebAddress(request.file)) return launcher.Open(request.file);

@@ -1,6 +1,7 @@
 #include "maker/UsageRecorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -95,8 +96,20 @@ bool UsageRecorder::Start() {
     const std::optional<std::string> path = TrackingFilePath();
     if (!path) return false;
     m_path = *path;
-    m_file = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The folder may be shared with other copies of the program or writable by others: what
+    // stands at the name (a file, or a link planted there) is removed, never opened, and the new
+    // file is made only if nothing took the name meanwhile.
+    if (::unlink(m_path.c_str()) != 0 && errno != ENOENT) return false;
+    m_file = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (m_file < 0) return false;
+    struct stat made {};
+    if (::fstat(m_file, &made) != 0) {
+        ::close(m_file);
+        m_file = -1;
+        return false;
+    }
+    m_device = made.st_dev;
+    m_inode = made.st_ino;
     const auto header = Header();
     const bool headerWritten = WriteAll(m_file, header.data(), header.size());
     const bool sessionStart = RecordTime(kSessionStart);
@@ -131,6 +144,12 @@ bool UsageRecorder::Close() {
     if (m_file < 0) return false;
     const bool closed = ::close(m_file) == 0;
     m_file = -1;
+    // Another copy of the program may have replaced the file since; only our own goes.
+    struct stat now {};
+    if (::lstat(m_path.c_str(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != m_device ||
+        now.st_ino != m_inode) {
+        return false;
+    }
     return ::unlink(m_path.c_str()) == 0 && closed;
 }
 

@@ -3,6 +3,8 @@
 // has started, one small record per page visit, action and choice, and deleted when the program
 // ends. Nothing reads it; failures only lose records.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -26,15 +28,17 @@ public:
     UsageRecorder(const UsageRecorder&) = delete;
     UsageRecorder& operator=(const UsageRecorder&) = delete;
 
-    // Creates the file (replacing any old one) with the header, a kind 8 and a kind 1 record.
-    // Without a readable InstallPath the recorder stays without a file.
+    // Creates the file anew (deleting any old one, never writing through a link) with the header,
+    // a kind 8 and a kind 1 record. Without a readable InstallPath the recorder stays without a
+    // file.
     bool Start();
     bool RecordAction(std::uint8_t screen, std::uint8_t action);
     bool RecordVisit(std::uint8_t first, std::uint8_t second);
     bool RecordChoice(std::uint8_t setting, std::uint8_t value);
     // kind is 1, 2, 8 or 9; any other kind writes nothing.
     bool RecordTime(std::uint8_t kind);
-    // Closes the file and deletes it; later records are dropped.
+    // Closes the file and deletes it when it is still the one Start made (another copy of the
+    // program may have made its own since); later records are dropped.
     bool Close();
 
     bool IsRecording() const { return m_file >= 0; }
@@ -44,4 +48,6 @@ private:
 
     int m_file = -1;
     std::string m_path;  // native path of the open file
+    dev_t m_device = 0;  // which file Start made, so that Close deletes no other
+    ino_t m_inode = 0;
 };

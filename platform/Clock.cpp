@@ -1,6 +1,5 @@
 #include "platform/Clock.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -13,8 +12,6 @@ namespace platform {
 namespace {
 
 using TimePoint = std::chrono::system_clock::time_point;
-
-std::atomic<const Clock*> g_installed{nullptr};
 
 // VELUNDER_FAKE_NOW=YYYY-MM-DDTHH:MM:SS, read once: a whole-program test sees one fixed moment.
 std::optional<TimePoint> FakeNowFromEnvironment() {
@@ -50,7 +47,7 @@ std::time_t WholeSeconds(TimePoint tp) {
 }  // namespace
 
 TimePoint Clock::Now() {
-    if (const Clock* installed = g_installed.load()) return installed->NowImpl();
+    if (const Clock* installed = Installed()) return installed->NowImpl();
     if (const auto& fake = FakeNow()) return *fake;
     return std::chrono::system_clock::now();
 }
@@ -77,20 +74,5 @@ DateTime Clock::ToLocal(TimePoint tp) {
     localtime_r(&seconds, &tm);
     return FromTm(tm, MillisecondOf(tp));
 }
-
-void Clock::Install(const Clock* clock) { g_installed.store(clock); }
-
-const Clock* Clock::Installed() { return g_installed.load(); }
-
-ScopedFakeClock::ScopedFakeClock(const DateTime& localNow)
-    : m_now(FromLocal(localNow)), m_previous(Installed()) {
-    Install(this);
-}
-
-ScopedFakeClock::~ScopedFakeClock() { Install(m_previous); }
-
-void ScopedFakeClock::Set(const DateTime& localNow) { m_now = FromLocal(localNow); }
-
-void ScopedFakeClock::Advance(std::chrono::milliseconds by) { m_now += by; }
 
 }  // namespace platform

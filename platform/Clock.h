@@ -1,9 +1,12 @@
 #pragma once
-// The one source of the current time. Tests replace it for their duration with ScopedFakeClock;
-// VELUNDER_FAKE_NOW=YYYY-MM-DDTHH:MM:SS fixes local time for whole-program tests.
+// The one source of the current time. A test installs a clock of its own (a Clock with its own
+// NowImpl) for its duration; VELUNDER_FAKE_NOW=YYYY-MM-DDTHH:MM:SS fixes local time for
+// whole-program tests.
 
 #include <chrono>
 #include <cstdint>
+
+#include "platform/Replaceable.h"
 
 namespace platform {
 
@@ -19,7 +22,7 @@ struct DateTime {
     int millisecond = 0;
 };
 
-class Clock {
+class Clock : public Replaceable<const Clock> {
 public:
     static DateTime LocalNow();
     static DateTime UtcNow();
@@ -32,26 +35,6 @@ public:
 protected:
     virtual ~Clock() = default;
     virtual std::chrono::system_clock::time_point NowImpl() const = 0;
-
-    static void Install(const Clock* clock);  // nullptr restores the system clock
-    static const Clock* Installed();
-    friend class ScopedFakeClock;
-};
-
-// Fixes "now" to a local time for the life of the object; Advance moves it on.
-class ScopedFakeClock : public Clock {
-public:
-    explicit ScopedFakeClock(const DateTime& localNow);
-    ~ScopedFakeClock() override;
-    void Set(const DateTime& localNow);
-    void Advance(std::chrono::milliseconds by);
-
-protected:
-    std::chrono::system_clock::time_point NowImpl() const override { return m_now; }
-
-private:
-    std::chrono::system_clock::time_point m_now;
-    const Clock* m_previous;
 };
 
 }  // namespace platform

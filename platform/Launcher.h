@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Replaceable.h"
+
 namespace platform {
 
 struct LaunchRequest {
@@ -25,7 +27,7 @@ struct LaunchResult {
     int error = 0;   // the errno of a start that failed (ENOENT, ENOEXEC, ...), when known
 };
 
-class Launcher {
+class Launcher : public Replaceable<Launcher> {
 public:
     virtual ~Launcher() = default;
     virtual LaunchResult Spawn(const LaunchRequest& request) = 0;
@@ -34,18 +36,6 @@ public:
 
     // The launcher in use: the system one unless a test installed another.
     static Launcher& Get();
-    static void Install(Launcher* launcher);  // nullptr restores the system launcher
-};
-
-// Records requests instead of running them; for tests.
-class RecordingLauncher : public Launcher {
-public:
-    LaunchResult Spawn(const LaunchRequest& request) override;
-    LaunchResult Open(const std::string& documentOrUrl) override;
-
-    std::vector<LaunchRequest> spawned;
-    std::vector<std::string> opened;
-    bool succeed = true;
 };
 
 }  // namespace platform

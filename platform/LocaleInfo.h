@@ -1,6 +1,7 @@
 #pragma once
-// The user's locale in the terms the program was written for: the C runtime's Windows-style name
-// ("English_United States.1252"), the country, and date, time and number formats.
+// The user's locale as the program stores and shows it: the C runtime's locale name
+// ("English_United States.1252", the form the settings and reports carry), the country, and
+// date, time and number formats.
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #pragma once
-// What the operating system says of itself, in the terms the program was written for: a Windows
-// platform id and version, and whether the user belongs to the administrators.
+// What the operating system says of itself: a platform id and version, the terms in which the
+// program's rules for each system kind are kept, and whether the user belongs to the
+// administrators.
 
 #include <cstdint>
 #include <optional>

@@ -13,8 +13,6 @@
 namespace platform {
 namespace {
 
-PowerInfo* g_installed = nullptr;
-
 bool HasWord(const std::string& text, const std::string& wanted) {
     std::istringstream words(text);
     for (std::string word; words >> word;) {
@@ -44,10 +42,8 @@ bool PowerInfo::IsHibernationAllowed() {
 
 PowerInfo& PowerInfo::Get() {
     static SystemPowerInfo system(SysRoot());
-    return g_installed ? *g_installed : system;
+    return InstalledOr(system);
 }
-
-void PowerInfo::Install(PowerInfo* info) { g_installed = info; }
 
 SystemPowerInfo::SystemPowerInfo(std::string sysRoot, SwapCalls& calls)
     : m_root(std::move(sysRoot)), m_calls(calls) {}

@@ -1,11 +1,11 @@
 #pragma once
-// The machine's power capabilities and its hibernation file, in the terms the program was
-// written for. On Linux the hibernation file is a swap file of our own that the kernel resumes
-// from; everything is read afresh on each call.
+// The machine's power capabilities and its hibernation file. The hibernation file is a swap file
+// of our own that the kernel resumes from; everything is read afresh on each call.
 
 #include <optional>
 #include <string>
 
+#include "platform/Replaceable.h"
 #include "platform/SwapCalls.h"
 
 namespace platform {
@@ -15,7 +15,7 @@ struct PowerCapabilities {
     bool hibernationFilePresent = false;  // the hibernation file is reserved
 };
 
-class PowerInfo {
+class PowerInfo : public Replaceable<PowerInfo> {
 public:
     virtual ~PowerInfo() = default;
 
@@ -33,7 +33,6 @@ public:
 
     // The one in use: the system's unless a test installed another.
     static PowerInfo& Get();
-    static void Install(PowerInfo* info);  // nullptr restores the system's
 };
 
 // The swap file kept for hibernation, at a fixed place below the system root.

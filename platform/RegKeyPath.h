@@ -1,6 +1,7 @@
 #pragma once
 // Key paths and value names as the registry compares them: backslash-separated components,
-// case-insensitive for ASCII letters only (as users of the Windows registry expect), case kept.
+// case-insensitive for ASCII letters only (a key named in any case in a .reg file or a vlnreg
+// command is the same key), case kept.
 
 #include <optional>
 #include <string>

@@ -14,8 +14,6 @@
 namespace platform {
 namespace {
 
-ServiceManager* g_installed = nullptr;
-
 // The answer of systemd for one unit, or nothing when it cannot answer (no bus, no systemd, a
 // unit it has not loaded): the caller then asks the pid file.
 enum class UnitAnswer { Running, NotRunning, Unknown };
@@ -65,10 +63,8 @@ UnitAnswer AskSystemd(const std::string& unit) {
 
 ServiceManager& ServiceManager::Get() {
     static SystemServiceManager system;
-    return g_installed ? *g_installed : system;
+    return InstalledOr(system);
 }
-
-void ServiceManager::Install(ServiceManager* manager) { g_installed = manager; }
 
 std::string ServiceManager::UnitBaseName(const std::string& serviceName) {
     std::string base;
@@ -112,11 +108,6 @@ bool SystemServiceManager::IsPidFileLocked(const std::string& path) {
     }
     ::close(fd);
     return locked;
-}
-
-bool FakeServiceManager::IsRunning(const std::string& serviceName) {
-    asked.push_back(serviceName);
-    return running;
 }
 
 }  // namespace platform

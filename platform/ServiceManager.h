@@ -4,11 +4,12 @@
 // that the service keeps locked while it runs.
 
 #include <string>
-#include <vector>
+
+#include "platform/Replaceable.h"
 
 namespace platform {
 
-class ServiceManager {
+class ServiceManager : public Replaceable<ServiceManager> {
 public:
     virtual ~ServiceManager() = default;
     // True when the named service ("QEL UPS Service") is running now. Nothing is kept between
@@ -17,7 +18,6 @@ public:
 
     // The manager in use: the system one unless a test installed another.
     static ServiceManager& Get();
-    static void Install(ServiceManager* manager);  // nullptr restores the system manager
 
     // "QEL UPS Service" -> "qel-ups-service": lower case, blanks as dashes. The systemd unit is
     // this name plus ".service", the pid file this name plus ".pid" in the run folder.
@@ -37,15 +37,6 @@ public:
 private:
     std::string m_runDir;
     bool m_askSystemd;
-};
-
-// Answers from a flag and remembers what was asked; for tests.
-class FakeServiceManager : public ServiceManager {
-public:
-    bool IsRunning(const std::string& serviceName) override;
-
-    bool running = true;
-    std::vector<std::string> asked;
 };
 
 }  // namespace platform

@@ -2,8 +2,6 @@
 // item, with the UPS built in and with a device file that is followed by stat at each call.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-
 #include "devgate/Devgate.h"
 #include "tests/support/TestEnv.h"
 
@@ -16,9 +14,10 @@ void PollRound(benchmark::State& state, bool withFile) {
     env.Set("XDG_RUNTIME_DIR", dir.File("run"));
     env.Set("DEVGATE_SIM_FILE", withFile ? std::optional(dir.File("ups.dev")) : std::nullopt);
     if (withFile) {
-        std::ofstream(dir.File("ups.dev"))
-            << "ups.status: OL\nups.load: 30\nbattery.charge: 100\nbattery.runtime: 1500\n"
-               "input.voltage: 120\nups.beeper.status: enabled\noutlet.1.setting: 5\n";
+        testenv::WriteFileAtomically(
+            dir.File("ups.dev"),
+            "ups.status: OL\nups.load: 30\nbattery.charge: 100\nbattery.runtime: 1500\n"
+            "input.voltage: 120\nups.beeper.status: enabled\noutlet.1.setting: 5\n");
     }
     CEventGenerator generator;
     generator.InitUPS();

@@ -13,7 +13,9 @@
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
 #include "records/EventLogStore.h"
+#include "tests/support/ScopedReplacement.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UiFakes.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderApp.h"
 #include "ui/framework/ModalUi.h"
@@ -28,12 +30,6 @@ constexpr const char* kOnUtility =
 constexpr const char* kOnBattery =
     "ups.status: OB\nbattery.charge: 90\nbattery.runtime: 1200\nbattery.voltage: 12.8\n"
     "ups.load: 30\nups.realpower.nominal: 900\n";
-
-void WriteFile(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".new";
-    std::ofstream(temp) << text;
-    std::rename(temp.c_str(), path.c_str());
-}
 
 void SetDword(const char* key, const char* name, std::uint32_t value) {
     CRegistryKey(key, HKEY_LOCAL_MACHINE, true).WriteDword(name, value);
@@ -87,7 +83,7 @@ public:
     ~RunningProgram() { m_app.ExitInstance(); }
 
     CMainFrame& Frame() { return *m_app.MainFrame(); }
-    void SetUps(const char* deviceFile) { WriteFile(m_system.dir.File("ups.dev"), deviceFile); }
+    void SetUps(const char* deviceFile) { m_system.WriteDevice(deviceFile); }
     // One timer message and the repaint it asks for.
     void Tick() {
         Frame().OnTimer(kPollTimerId);
@@ -96,7 +92,8 @@ public:
 
 private:
     testenv::IsolatedSystem m_system;
-    ScriptedModalUi m_modal;
+    testenv::ScriptedModalUi m_modal;
+    testenv::ScopedReplacement<ModalUi> m_modalInstalled{m_modal};
     CVelunderApp m_app{"Velunder", VelunderPageClasses()};
 };
 

@@ -25,7 +25,7 @@ std::string UserLocale(const char* categoryVariable) {
 }
 
 // A locale_t for one category of the user's locale; empty when the user's locale is the C
-// locale (whose formats no Windows user ever saw) or is not installed on this machine.
+// locale (whose formats no user chose) or is not installed on this machine.
 class InstalledLocale {
 public:
     InstalledLocale(int mask, const std::string& name) {

@@ -6,7 +6,8 @@
 #include <map>
 
 #include "tests/Hidinst64/FakeSysfs.h"
-#include "tests/platform/TestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/Process.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -44,9 +45,9 @@ protected:
         env.Set("VELUNDER_SYSROOT", sysfs.Root().string());
     }
 
-    vlntest::ProcessResult Run(std::vector<std::string> arguments = {}) {
+    testenv::ProcessResult Run(std::vector<std::string> arguments = {}) {
         arguments.insert(arguments.begin(), (folder / "Hidinst64").string());
-        return vlntest::RunProcess(arguments);
+        return testenv::RunProcess(arguments);
     }
 
     testenv::TempDir dir;

@@ -1,7 +1,7 @@
 #pragma once
 // A private settings store and simulated UPS for the core tests.
 
-#include <fstream>
+#include <cstdio>
 #include <string>
 
 #include "core/SettingsKeys.h"
@@ -29,8 +29,8 @@ public:
                  std::uint32_t(stored.data[3]) << 24;
         return true;
     }
-    void WriteDevice(const std::string& text) { std::ofstream(system.dir.File("ups.dev")) << text; }
-    void RemoveDevice() { std::remove(system.dir.File("ups.dev").c_str()); }
+    void WriteDevice(const std::string& text) { system.WriteDevice(text); }
+    void RemoveDevice() { std::remove(system.DeviceFile().c_str()); }
 
     testenv::IsolatedSystem system;
 };

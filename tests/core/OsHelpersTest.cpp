@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "core/OsHelpers.h"
+#include "tests/support/PlatformFakes.h"
+#include "tests/support/ScopedReplacement.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -58,19 +60,14 @@ TEST(MayChangeSettings, OlderSystemsLetEveryoneNewerOnlyAdministrators) {
 
 class LaunchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_cwd = std::filesystem::current_path();
-        platform::Launcher::Install(&launcher);
-    }
-    void TearDown() override {
-        platform::Launcher::Install(nullptr);
-        std::filesystem::current_path(m_cwd);
-    }
-    platform::RecordingLauncher launcher;
+    void SetUp() override { m_cwd = std::filesystem::current_path(); }
+    void TearDown() override { std::filesystem::current_path(m_cwd); }
+    testenv::RecordingLauncher launcher;
     testenv::TempDir dir;
 
 private:
     std::filesystem::path m_cwd;
+    testenv::ScopedReplacement<platform::Launcher> m_installed{launcher};
 };
 
 TEST_F(LaunchTest, WebAddressesAndDocumentsOpenInTheirApplication) {

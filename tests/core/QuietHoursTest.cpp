@@ -3,6 +3,7 @@
 #include "core/QuietHours.h"
 #include "platform/Clock.h"
 #include "tests/core/CoreFixture.h"
+#include "tests/support/FakeClock.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
     }
     QuietHoursResult RunAt(int hour, int minute, int second, int ms) {
         platform::DateTime now{2026, 12, 1, 14, hour, minute, second, ms};
-        platform::ScopedFakeClock clock(now);
+        testenv::ScopedFakeClock clock(now);
         return ApplyQuietHours(&generator);
     }
     CEventGenerator generator;
@@ -80,7 +81,7 @@ TEST_F(QuietHoursTest, DoesNothingWhileAShutdownIsUnderWay) {
 
 TEST_F(QuietHoursTest, NeedsThePeriodInUseAndBothHoursAndAGenerator) {
     SetAlarmSilenced(false);
-    platform::ScopedFakeClock clock({2026, 12, 1, 14, 23, 0, 0, 0});
+    testenv::ScopedFakeClock clock({2026, 12, 1, 14, 23, 0, 0, 0});
     EXPECT_EQ(ApplyQuietHours(&generator), QuietHoursNothingSet) << "hours missing";
     SetPeriod(22, 6);
     EXPECT_EQ(ApplyQuietHours(nullptr), QuietHoursNothingSet);

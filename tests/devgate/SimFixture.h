@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "devgate/Devgate.h"
@@ -26,11 +22,7 @@ protected:
     static std::string Healthy() { return devgate::BuiltInUps().Text(); }
 
     // Replaces the file whole, as upssim does, so that every change is seen at once.
-    void WriteDevice(const std::string& text) {
-        const std::string temp = path + ".new";
-        std::ofstream(temp, std::ios::binary) << text;
-        std::filesystem::rename(temp, path);
-    }
+    void WriteDevice(const std::string& text) { testenv::WriteFileAtomically(path, text); }
     // The healthy UPS with one variable changed (or removed with an empty value).
     void WriteHealthyWith(const std::string& name, const std::string& value) {
         auto file = devgate::BuiltInUps();
@@ -41,12 +33,7 @@ protected:
         }
         WriteDevice(file.Text());
     }
-    std::string ReadDevice() const {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string ReadDevice() const { return testenv::ReadFile(path).value_or(""); }
     std::uint32_t Poll() {
         CEvents events;
         EXPECT_EQ(generator.GetUPSEvents(events), RESULT_OK);

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "tests/platform/FakeSystemRoot.h"
-#include "tests/platform/TestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/Process.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -26,12 +27,12 @@ class DormexProgramTest : public ::testing::Test {
 protected:
     DormexProgramTest() { env.Set("VELUNDER_SYSROOT", root.Path()); }
 
-    vlntest::ProcessResult Dormex(const std::string& word,
+    testenv::ProcessResult Dormex(const std::string& word,
                                   const std::vector<std::string>& prefix = {}) {
         std::vector<std::string> argv = prefix;
         argv.push_back(VLN_FAKESWAP_DORMEX);
         if (!word.empty()) argv.push_back(word);
-        return vlntest::RunProcess(argv);
+        return testenv::RunProcess(argv);
     }
     void ExpectAnswer(const std::string& word, const std::string& out, int code) {
         SCOPED_TRACE(word);
@@ -40,12 +41,12 @@ protected:
         EXPECT_EQ(result.exitCode, code);
     }
 
-    vlntest::FakeSystemRoot root;
+    testenv::FakeSystemRoot root;
     testenv::ScopedEnv env;
 };
 
 bool RunsAsRootWith(const char* tool) {
-    return geteuid() == 0 && vlntest::RunProcess({tool, "--version"}).exitCode == 0;
+    return geteuid() == 0 && testenv::RunProcess({tool, "--version"}).exitCode == 0;
 }
 
 TEST_F(DormexProgramTest, EnableQueryAndDisableOnAMachineThatCanHibernate) {
@@ -121,12 +122,12 @@ TEST_F(DormexProgramTest, WithRaisedCapabilitiesTheSystemRootIsIgnored) {
     auto argv = asNobody;
     argv.insert(argv.end(), {dormex, "query"});
 
-    const auto plain = vlntest::RunProcess(argv);
+    const auto plain = testenv::RunProcess(argv);
     EXPECT_EQ(plain.out, kEnabled) << "an ordinary start follows the fake root";
     EXPECT_EQ(plain.exitCode, 0);
 
-    ASSERT_EQ(vlntest::RunProcess({"/usr/sbin/setcap", "cap_sys_admin+p", dormex}).exitCode, 0);
-    const auto raised = vlntest::RunProcess(argv);
+    ASSERT_EQ(testenv::RunProcess({"/usr/sbin/setcap", "cap_sys_admin+p", dormex}).exitCode, 0);
+    const auto raised = testenv::RunProcess(argv);
     EXPECT_NE(raised.out, kEnabled) << "the fake root was followed";
     EXPECT_TRUE(raised.exitCode == 1 || raised.exitCode == 4) << raised.exitCode;
 }

@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     const std::string root = platform::SysRoot();
     if (root.empty()) return 99;  // never on the machine itself
-    vlntest::FakeSwapCalls calls(root);
+    testenv::FakeSwapCalls calls(root);
     platform::SystemPowerInfo power(root, calls);
     return dormex::Run({argv, argv + argc}, power, [](const std::string& message) {
         const std::string line = message + "\n";

@@ -9,6 +9,7 @@
 #include "maker/UsageRecorder.h"
 #include "platform/Clock.h"
 #include "platform/RegistryStore.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -61,7 +62,7 @@ protected:
     }
 
     testenv::IsolatedSystem system;
-    platform::ScopedFakeClock clock{{2026, 7, 3, 14, 9, 30, 5, 250}};
+    testenv::ScopedFakeClock clock{{2026, 7, 3, 14, 9, 30, 5, 250}};
 };
 
 TEST_F(UsageRecorderTest, SessionLeavesTheHeaderAndEveryRecordInOrderThenNoFile) {
@@ -144,6 +145,68 @@ TEST_F(UsageRecorderTest, WindowsInstallPathIsMappedThroughTheDriveTable) {
     UsageRecorder recorder;
     ASSERT_TRUE(recorder.Start());
     EXPECT_TRUE(std::filesystem::exists(TrackingFile()));
+}
+
+// A second copy of the program makes its own file; the first one's end must leave it alone.
+TEST_F(UsageRecorderTest, CloseLeavesTheFileOfALaterRecorder) {
+    UsageRecorder first;
+    ASSERT_TRUE(first.Start());
+    UsageRecorder second;
+    ASSERT_TRUE(second.Start());
+    EXPECT_TRUE(first.RecordVisit(1, 2)) << "the first keeps writing to the file it made";
+
+    EXPECT_FALSE(first.Close()) << "the first one's file was already gone";
+    ASSERT_TRUE(std::filesystem::exists(TrackingFile()));
+    EXPECT_EQ(FileBytes(), Concat({Header(), TimeRecord(8), TimeRecord(1)}));
+    EXPECT_TRUE(second.RecordVisit(3, 4));
+
+    EXPECT_TRUE(second.Close());
+    EXPECT_FALSE(std::filesystem::exists(TrackingFile()));
+}
+
+// A link planted where the file goes must neither be followed nor survive: the recorder writes a
+// file of its own there and the link's target keeps its bytes.
+TEST_F(UsageRecorderTest, StartReplacesAPlantedLinkWithoutFollowingIt) {
+    struct Case {
+        const char* name;
+        bool targetExists;
+    };
+    for (const Case& c : {Case{"to a file", true}, Case{"to nothing", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string target = system.dir.File("target");
+        std::filesystem::remove(target);
+        if (c.targetExists) std::ofstream(target) << "keep me";
+        std::filesystem::create_symlink(target, TrackingFile());
+
+        UsageRecorder recorder;
+        ASSERT_TRUE(recorder.Start());
+        EXPECT_FALSE(std::filesystem::is_symlink(TrackingFile()));
+        EXPECT_EQ(FileBytes(), Concat({Header(), TimeRecord(8), TimeRecord(1)}));
+        EXPECT_EQ(std::filesystem::exists(target), c.targetExists);
+        if (c.targetExists) {
+            std::ifstream in(target);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+        }
+
+        EXPECT_TRUE(recorder.Close());
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(TrackingFile())));
+        EXPECT_EQ(std::filesystem::exists(target), c.targetExists);
+    }
+}
+
+// A link planted after the start, in place of the recorder's file, is not the recorder's to
+// delete.
+TEST_F(UsageRecorderTest, CloseLeavesALinkPlantedInPlaceOfItsFile) {
+    UsageRecorder recorder;
+    ASSERT_TRUE(recorder.Start());
+    const std::string target = system.dir.File("target");
+    std::ofstream(target) << "keep me";
+    std::filesystem::remove(TrackingFile());
+    std::filesystem::create_symlink(target, TrackingFile());
+
+    EXPECT_FALSE(recorder.Close());
+    EXPECT_TRUE(std::filesystem::is_symlink(TrackingFile()));
+    EXPECT_TRUE(std::filesystem::exists(target));
 }
 
 TEST_F(UsageRecorderTest, DestroyingTheRecorderDeletesItsFile) {

@@ -3,13 +3,15 @@
 #include <ctime>
 
 #include "platform/Clock.h"
-#include "tests/platform/TestSupport.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/Process.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
 using platform::Clock;
 using platform::DateTime;
-using platform::ScopedFakeClock;
+using testenv::ScopedFakeClock;
 
 // A time zone with summer time for the test's duration.
 class ClockTest : public ::testing::Test {
@@ -17,7 +19,7 @@ protected:
     ClockTest() : m_tz("TZ", "CET-1CEST,M3.5.0,M10.5.0/3") { tzset(); }
     ~ClockTest() override { tzset(); }
 
-    vlntest::ScopedEnv m_tz;
+    testenv::ScopedEnv m_tz;
 };
 
 void ExpectTime(const DateTime& t, int y, int mo, int d, int h, int mi, int s, int ms) {
@@ -65,13 +67,13 @@ TEST_F(ClockTest, NestedFakesRestoreInTurnAndTheSystemClockReturns) {
 
 TEST(ClockEnvironmentTest, FakeNowVariableFixesAWholeProgramsTime) {
     {
-        vlntest::ScopedEnv fake("VELUNDER_FAKE_NOW", "2026-03-01T07:08:09");
-        const auto run = vlntest::RunProcess({VLN_PLATFORM_TESTHELPER, "now"});
+        testenv::ScopedEnv fake("VELUNDER_FAKE_NOW", "2026-03-01T07:08:09");
+        const auto run = testenv::RunProcess({VLN_PLATFORM_TESTHELPER, "now"});
         EXPECT_EQ(run.out, "2026-03-01T07:08:09\n");
     }
     for (const char* malformed : {"2041-13-01T07:08:09", "yesterday", "2041-03-01T07:08:09Z"}) {
-        vlntest::ScopedEnv fake("VELUNDER_FAKE_NOW", malformed);
-        const auto run = vlntest::RunProcess({VLN_PLATFORM_TESTHELPER, "now"});
+        testenv::ScopedEnv fake("VELUNDER_FAKE_NOW", malformed);
+        const auto run = testenv::RunProcess({VLN_PLATFORM_TESTHELPER, "now"});
         EXPECT_NE(run.out.substr(0, 4), "2041") << malformed << " falls back to the real clock";
     }
 }

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-namespace vlntest {
+namespace testenv {
 namespace {
 
 bool HoldsSysAdmin() {
@@ -78,4 +78,4 @@ void FakeSwapCalls::Log(const std::string& line) const {
     std::ofstream(m_root + "/swapcalls.log", std::ios::app) << line << "\n";
 }
 
-}  // namespace vlntest
+}  // namespace testenv

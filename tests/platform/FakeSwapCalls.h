@@ -8,7 +8,7 @@
 
 #include "platform/SwapCalls.h"
 
-namespace vlntest {
+namespace testenv {
 
 class FakeSwapCalls : public platform::SwapCalls {
 public:
@@ -27,4 +27,4 @@ private:
     std::string m_root;
 };
 
-}  // namespace vlntest
+}  // namespace testenv

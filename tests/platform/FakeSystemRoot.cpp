@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace vlntest {
+namespace testenv {
 
 FakeSystemRoot::FakeSystemRoot() {
     for (const char* dir :
@@ -63,4 +63,4 @@ std::map<std::string, std::string> FakeSystemRoot::Snapshot() const {
     return entries;
 }
 
-}  // namespace vlntest
+}  // namespace testenv

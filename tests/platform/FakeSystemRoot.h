@@ -8,7 +8,7 @@
 
 #include "tests/support/TestEnv.h"
 
-namespace vlntest {
+namespace testenv {
 
 class FakeSystemRoot {
 public:
@@ -30,4 +30,4 @@ private:
     testenv::TempDir m_dir;
 };
 
-}  // namespace vlntest
+}  // namespace testenv

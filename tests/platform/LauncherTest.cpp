@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "platform/Launcher.h"
-#include "tests/platform/TestSupport.h"
+#include "tests/support/PlatformFakes.h"
+#include "tests/support/ScopedReplacement.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ using platform::LaunchRequest;
 // Waits for a file that a launched program writes; launches are not waited for.
 std::string AwaitFile(const std::string& path) {
     for (int i = 0; i < 2000; ++i) {
-        if (auto text = vlntest::ReadFile(path)) return *text;
+        if (auto text = testenv::ReadFile(path)) return *text;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return "";
@@ -30,7 +32,7 @@ bool IsGoneOrReaped(pid_t pid) {
 }
 
 TEST(LauncherTest, ArgumentsReachTheProgramLiterallyWithoutAShell) {
-    vlntest::TempDir dir;
+    testenv::TempDir dir;
     const std::string report = dir / "report.txt";
     const std::vector<std::string> tricky = {"two words",
                                              "$(touch " + dir / "pwned" + ")",
@@ -48,11 +50,12 @@ TEST(LauncherTest, ArgumentsReachTheProgramLiterallyWithoutAShell) {
     ASSERT_TRUE(result.ok);
     EXPECT_GT(result.pid, 0);
 
-    std::string expected = "cwd=" + dir.Path() + "\nfd0=/dev/null\nfd1=/dev/null\nfd2=/dev/null\n";
+    std::string expected =
+        "cwd=" + dir.Path().string() + "\nfd0=/dev/null\nfd1=/dev/null\nfd2=/dev/null\n";
     for (const auto& arg : tricky) expected += "arg=" + arg + "\n";
     EXPECT_EQ(AwaitFile(report), expected);
-    EXPECT_FALSE(vlntest::FileExists(dir / "pwned"));
-    EXPECT_FALSE(vlntest::FileExists(dir / "pwned2"));
+    EXPECT_FALSE(testenv::FileExists(dir / "pwned"));
+    EXPECT_FALSE(testenv::FileExists(dir / "pwned2"));
 
     // Nobody waits for the program, yet it must not stay behind as a zombie.
     bool reaped = false;
@@ -71,15 +74,15 @@ TEST(LauncherTest, ProgramsThatCannotStartFail) {
 }
 
 TEST(LauncherTest, OpenHandsTheDocumentToXdgOpenAsOneArgument) {
-    vlntest::TempDir dir;
+    testenv::TempDir dir;
     // A stand-in xdg-open found first on PATH records how it was called.
     const std::string fake = dir / "xdg-open";
-    vlntest::WriteFile(fake, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+    testenv::WriteFile(fake, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
                                  dir / "opened.part" + "\"\nmv \"" + dir / "opened.part" + "\" \"" +
                                  dir / "opened" + "\"\n");
     ASSERT_EQ(chmod(fake.c_str(), 0755), 0);
     const char* path = std::getenv("PATH");
-    vlntest::ScopedEnv env("PATH", dir.Path() + ":" + (path ? path : ""));
+    testenv::ScopedEnv env("PATH", dir.Path().string() + ":" + (path ? path : ""));
 
     const std::pair<std::string, std::string> cases[] = {
         {"https://example.com/a?b=1&c=$(id)", "https://example.com/a?b=1&c=$(id)\n"},
@@ -95,13 +98,14 @@ TEST(LauncherTest, OpenHandsTheDocumentToXdgOpenAsOneArgument) {
 }
 
 TEST(LauncherTest, RecordingLauncherStandsInWhileInstalled) {
-    platform::RecordingLauncher recorder;
-    Launcher::Install(&recorder);
-    EXPECT_TRUE(Launcher::Get().Spawn({{"Dormex", "enable"}, "", true}).ok);
-    EXPECT_TRUE(Launcher::Get().Open("https://example.com").ok);
-    recorder.succeed = false;
-    EXPECT_FALSE(Launcher::Get().Open("x").ok);
-    Launcher::Install(nullptr);
+    testenv::RecordingLauncher recorder;
+    {
+        const testenv::ScopedReplacement<Launcher> installed(recorder);
+        EXPECT_TRUE(Launcher::Get().Spawn({{"Dormex", "enable"}, "", true}).ok);
+        EXPECT_TRUE(Launcher::Get().Open("https://example.com").ok);
+        recorder.succeed = false;
+        EXPECT_FALSE(Launcher::Get().Open("x").ok);
+    }
 
     ASSERT_EQ(recorder.spawned.size(), 1u);
     EXPECT_EQ(recorder.spawned[0].argv, (std::vector<std::string>{"Dormex", "enable"}));

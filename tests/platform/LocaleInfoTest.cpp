@@ -3,13 +3,14 @@
 #include <memory>
 
 #include "platform/LocaleInfo.h"
-#include "tests/platform/TestSupport.h"
+#include "tests/support/Process.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
 using platform::DateTime;
 using platform::LocaleInfo;
-using vlntest::ScopedEnv;
+using testenv::ScopedEnv;
 
 constexpr const char* kNoBreakSpace = "\xC2\xA0";
 const DateTime kAfternoon{2026, 12, 1, 14, 13, 5, 9, 0};  // Monday 14 December 2026, 13:05:09
@@ -30,7 +31,7 @@ protected:
         m_env.push_back(std::make_unique<ScopedEnv>(variable, value));
     }
 
-    vlntest::TempDir m_noLocales;
+    testenv::TempDir m_noLocales;
     std::vector<std::unique_ptr<ScopedEnv>> m_env;
 };
 
@@ -160,14 +161,14 @@ TEST_F(LocaleInfoTest, GroupedNumbersOfLocalesThatAreNotInstalled) {
 class InstalledLocaleTest : public LocaleInfoTest {
 protected:
     void UseInstalled(const std::string& locale) {
-        const auto run = vlntest::RunProcess(
+        const auto run = testenv::RunProcess(
             {"localedef", "-i", locale, "-f", "UTF-8", m_locales / (locale + ".UTF-8")});
         if (run.exitCode != 0) GTEST_SKIP() << "localedef cannot build " << locale << " here";
         Use("LOCPATH", m_locales.Path().c_str());
         Use("LANG", (locale + ".UTF-8").c_str());
     }
 
-    vlntest::TempDir m_locales;
+    testenv::TempDir m_locales;
 };
 
 TEST_F(InstalledLocaleTest, FormatsComeFromTheInstalledLocale) {

@@ -8,14 +8,15 @@
 #include <thread>
 
 #include "platform/NamedMutex.h"
-#include "tests/platform/TestSupport.h"
+#include "tests/support/Process.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
 using platform::NamedMutex;
 using platform::NamedMutexLock;
 using platform::WaitResult;
-using vlntest::ChildProcess;
+using testenv::ChildProcess;
 
 constexpr const char* kName = "Local\\QEL_MERO_EVENTLOG_MUTEX";
 
@@ -41,7 +42,7 @@ protected:
         return child->ReadLine().value_or("no answer");
     }
 
-    vlntest::TempDir m_dir;
+    testenv::TempDir m_dir;
 };
 
 TEST_F(NamedMutexTest, CreationTellsWhetherTheNameWasAlreadyOpenAnywhere) {
@@ -52,7 +53,7 @@ TEST_F(NamedMutexTest, CreationTellsWhetherTheNameWasAlreadyOpenAnywhere) {
         ASSERT_TRUE(mine.IsValid());
         EXPECT_TRUE(mine.AlreadyExisted());
         first->CloseInput();
-        EXPECT_EQ(first->Wait(), 0);
+        EXPECT_EQ(first->Wait().exitCode, 0);
         NamedMutex second("QEL_MERO_EVENTLOG_MUTEX", m_dir.Path());  // same name without prefix
         EXPECT_TRUE(second.AlreadyExisted());
     }
@@ -170,7 +171,7 @@ TEST_F(NamedMutexTest, NamesNeverLeadOutOfTheLockFolder) {
         EXPECT_EQ(entry.path().parent_path(), m_dir.Path()) << entry.path();
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
     }
-    EXPECT_FALSE(vlntest::FileExists("/tmp/escape.lock"));
+    EXPECT_FALSE(testenv::FileExists("/tmp/escape.lock"));
 }
 
 TEST_F(NamedMutexTest, UnusableNamesAndFoldersGiveAnInvalidMutex) {
@@ -192,7 +193,7 @@ TEST_F(NamedMutexTest, UnusableNamesAndFoldersGiveAnInvalidMutex) {
 }
 
 TEST(NamedMutexSessionTest, LockFolderIsPerLogonSession) {
-    using vlntest::ScopedEnv;
+    using testenv::ScopedEnv;
     {
         ScopedEnv dir("VELUNDER_LOCK_DIR", "/tmp/explicit-locks");
         EXPECT_EQ(NamedMutex::SessionLockDir(), "/tmp/explicit-locks");

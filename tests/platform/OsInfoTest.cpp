@@ -2,13 +2,13 @@
 #include <unistd.h>
 
 #include "platform/OsInfo.h"
-#include "tests/platform/TestSupport.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
 using platform::OsInfo;
 using platform::OsVersion;
-using vlntest::ScopedEnv;
+using testenv::ScopedEnv;
 
 bool Same(const OsVersion& a, const OsVersion& b) {
     return a.platformId == b.platformId && a.major == b.major && a.minor == b.minor &&

@@ -45,8 +45,8 @@ protected:
         EXPECT_FALSE(power.IsHibernationAllowed());
     }
 
-    vlntest::FakeSystemRoot root;
-    vlntest::FakeSwapCalls calls{root.Path()};
+    testenv::FakeSystemRoot root;
+    testenv::FakeSwapCalls calls{root.Path()};
     platform::SystemPowerInfo power{root.Path(), calls};
 };
 
@@ -129,7 +129,7 @@ TEST_F(PowerInfoTest, ReleaseUndoesEveryPartOfTheReserve) {
 // Each change below leaves the file in place but breaks one condition: hibernation is allowed
 // only while the kernel can hibernate, the file is switched on and resume points at it.
 TEST_F(PowerInfoTest, AllowedOnlyWhileTheFileIsActiveAndResumePointsAtIt) {
-    const std::vector<std::pair<const char*, std::function<void(vlntest::FakeSystemRoot&)>>>
+    const std::vector<std::pair<const char*, std::function<void(testenv::FakeSystemRoot&)>>>
         breaks = {
             {"kernel without disk state",
              [](auto& r) { r.Write("sys/power/state", "freeze mem\n"); }},
@@ -162,7 +162,7 @@ TEST_F(PowerInfoTest, CapabilitiesUnreadableWhenTheKernelFilesAreMissing) {
     for (const char* missing :
          {"sys/power/resume", "sys/power/resume_offset", "proc/swaps", "sys/power/state"}) {
         SCOPED_TRACE(missing);
-        vlntest::FakeSystemRoot fresh;
+        testenv::FakeSystemRoot fresh;
         platform::SystemPowerInfo info(fresh.Path(), calls);
         ASSERT_TRUE(info.ReadCapabilities());
         fs::remove(fresh.File(missing));
@@ -213,7 +213,7 @@ TEST_F(PowerInfoTest, AFileLeftFromAnEarlierBootIsMadeAfresh) {
 // A reserve that fails on the way takes back every step it made.
 TEST_F(PowerInfoTest, AFailedReserveLeavesNothingBehind) {
     const std::vector<std::pair<
-        const char*, std::function<void(vlntest::FakeSystemRoot&, vlntest::FakeSwapCalls&)>>>
+        const char*, std::function<void(testenv::FakeSystemRoot&, testenv::FakeSwapCalls&)>>>
         failures = {
             {"swap area refused", [](auto&, auto& c) { c.swapOnSucceeds = false; }},
             {"boot record unwritable",
@@ -226,8 +226,8 @@ TEST_F(PowerInfoTest, AFailedReserveLeavesNothingBehind) {
         };
     for (const auto& [what, fail] : failures) {
         SCOPED_TRACE(what);
-        vlntest::FakeSystemRoot fresh;
-        vlntest::FakeSwapCalls freshCalls(fresh.Path());
+        testenv::FakeSystemRoot fresh;
+        testenv::FakeSwapCalls freshCalls(fresh.Path());
         platform::SystemPowerInfo info(fresh.Path(), freshCalls);
         fail(fresh, freshCalls);
         const auto before = fresh.Snapshot();

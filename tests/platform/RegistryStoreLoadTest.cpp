@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "platform/RegistryStore.h"
-#include "tests/platform/TestSupport.h"
+#include "tests/support/Process.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -12,16 +13,19 @@ namespace {
 TEST(RegistryStoreLoadTest, ConcurrentIncrementsFromSeveralProcessesAreNeverLost) {
     constexpr int kProcesses = 4;
     constexpr int kIncrementsEach = 500;
-    vlntest::TempDir dir;
+    testenv::TempDir dir;
     const std::string store = dir / "load.db";
 
-    std::vector<std::unique_ptr<vlntest::ChildProcess>> children;
+    std::vector<std::unique_ptr<testenv::ChildProcess>> children;
     for (int i = 0; i < kProcesses; ++i) {
-        children.push_back(std::make_unique<vlntest::ChildProcess>(std::vector<std::string>{
+        children.push_back(std::make_unique<testenv::ChildProcess>(std::vector<std::string>{
             VLN_PLATFORM_TESTHELPER, "increment", store, std::to_string(kIncrementsEach)}));
         ASSERT_TRUE(children.back()->Started());
     }
-    for (auto& child : children) EXPECT_EQ(child->Wait(), 0);
+    for (auto& child : children) {
+        const auto result = child->Wait();
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+    }
 
     platform::RegistryStore registry(platform::RegHive::CurrentUser, store);
     platform::RegValue value;

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/RegistryStore.h"
-#include "tests/platform/TestSupport.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ protected:
         return v;
     }
 
-    vlntest::TempDir m_dir;
+    testenv::TempDir m_dir;
 };
 
 TEST_F(RegistryStoreTest, MissingStoreReadsEmptyAndReadsDoNotCreateIt) {
@@ -60,10 +60,10 @@ TEST_F(RegistryStoreTest, MissingStoreReadsEmptyAndReadsDoNotCreateIt) {
               RegResult::Ok);
     EXPECT_TRUE(called);
 
-    EXPECT_FALSE(vlntest::FileExists(m_dir / "not"));
+    EXPECT_FALSE(testenv::FileExists(m_dir / "not"));
 
     ASSERT_EQ(store.SetValue("SOFTWARE\\QEL", "Version", RegValue::Sz("2.01")), RegResult::Ok);
-    EXPECT_TRUE(vlntest::FileExists(path));
+    EXPECT_TRUE(testenv::FileExists(path));
     EXPECT_EQ(store.GetValue("SOFTWARE\\QEL", "Version", &value), RegResult::Ok);
     EXPECT_EQ(value, RegValue::Sz("2.01"));
 }
@@ -250,10 +250,10 @@ TEST_F(RegistryStoreTest, ReadTransactionRefusesWrites) {
 }
 
 TEST_F(RegistryStoreTest, AnEmptyFileIsAnEmptyStore) {
-    vlntest::WriteFile(StorePath(), "");
+    testenv::WriteFile(StorePath(), "");
     RegistryStore store(RegHive::CurrentUser, StorePath());
     EXPECT_FALSE(store.KeyExists("K"));
-    EXPECT_EQ(vlntest::ReadFile(StorePath()), "");
+    EXPECT_EQ(testenv::ReadFile(StorePath()), "");
     ASSERT_EQ(store.SetValue("K", "v", RegValue::Dword(9)), RegResult::Ok);
     EXPECT_EQ(DwordAt(store, "K", "v"), 9u);
 }
@@ -265,13 +265,13 @@ protected:
     void SetUp() override {
         const std::string& kind = GetParam();
         if (kind == "text") {
-            vlntest::WriteFile(StorePath(), "[Settings]\nEnableUI=1\n");
+            testenv::WriteFile(StorePath(), "[Settings]\nEnableUI=1\n");
         } else if (kind == "binary") {
             std::string bytes;
             for (int i = 0; i < 8192; ++i) bytes.push_back(static_cast<char>((i * 131) % 251));
-            vlntest::WriteFile(StorePath(), bytes);
+            testenv::WriteFile(StorePath(), bytes);
         } else if (kind == "sqlite-header-then-garbage") {
-            vlntest::WriteFile(StorePath(),
+            testenv::WriteFile(StorePath(),
                                std::string("SQLite format 3\0", 16) + std::string(4000, '\x7f'));
         } else if (kind == "another-programs-database") {
             sqlite3* db = nullptr;
@@ -281,7 +281,7 @@ protected:
                       SQLITE_OK);
             sqlite3_close(db);
         }
-        m_before = vlntest::ReadFile(StorePath()).value();
+        m_before = testenv::ReadFile(StorePath()).value();
     }
 
     std::string m_before;
@@ -311,9 +311,9 @@ TEST_P(ForeignFileTest, EveryOperationFailsAndTheFileIsNeverTouched) {
     EXPECT_EQ(store.Transact(callback), RegResult::StoreUnavailable);
     EXPECT_FALSE(called);
 
-    EXPECT_EQ(vlntest::ReadFile(StorePath()), m_before);
-    EXPECT_FALSE(vlntest::FileExists(StorePath() + "-journal"));
-    EXPECT_FALSE(vlntest::FileExists(StorePath() + "-wal"));
+    EXPECT_EQ(testenv::ReadFile(StorePath()), m_before);
+    EXPECT_FALSE(testenv::FileExists(StorePath() + "-journal"));
+    EXPECT_FALSE(testenv::FileExists(StorePath() + "-wal"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ForeignFileTest,
@@ -346,7 +346,7 @@ TEST_F(RegistryStoreTest, ChangesAreSeenAtOnceByOtherStoreObjects) {
 }
 
 TEST(RegistryStorePathTest, HiveFilesFollowTheEnvironment) {
-    using vlntest::ScopedEnv;
+    using testenv::ScopedEnv;
     ScopedEnv home("HOME", "/home/someone");
     {
         ScopedEnv machine("VELUNDER_MACHINE_STORE", std::nullopt);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/WinPath.h"
-#include "tests/platform/TestSupport.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -53,10 +53,10 @@ TEST(WinPathTest, ConfiguredDrivesNeverLeadOutOfTheirFolder) {
 
 TEST(WinPathTest, DriveTableComesFromTheEnvironment) {
     {
-        vlntest::ScopedEnv unset("VELUNDER_DRIVES", std::nullopt);
+        testenv::ScopedEnv unset("VELUNDER_DRIVES", std::nullopt);
         EXPECT_EQ(WinPath::DriveTable(), (std::map<char, std::string>{{'C', "/"}}));
     }
-    vlntest::ScopedEnv drives("VELUNDER_DRIVES", "C=/srv/c;d=/mnt/d;broken;E=relative;=/x;FF=/y");
+    testenv::ScopedEnv drives("VELUNDER_DRIVES", "C=/srv/c;d=/mnt/d;broken;E=relative;=/x;FF=/y");
     EXPECT_EQ(WinPath::DriveTable(),
               (std::map<char, std::string>{{'C', "/srv/c"}, {'D', "/mnt/d"}}));
     EXPECT_EQ(WinPath::ToNative("D:\\x"), "/mnt/d/x");

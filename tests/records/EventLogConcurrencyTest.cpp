@@ -13,10 +13,13 @@
 
 #include "core/SettingsKeys.h"
 #include "records/EventLogStore.h"
-#include "tests/records/ChildProcess.h"
 #include "tests/records/EventLogTestEnv.h"
+#include "tests/support/Process.h"
 
 namespace {
+
+using testenv::ChildProcess;
+using testenv::ProcessResult;
 
 const std::string kHelper = VLN_EVENTLOG_HELPER;
 

@@ -10,6 +10,7 @@
 #include "records/PowerEventStats.h"
 #include "records/TextTable.h"
 #include "tests/records/EventLogTestEnv.h"
+#include "tests/support/FakeClock.h"
 
 namespace {
 
@@ -308,7 +309,7 @@ TEST_F(PowerEventStatsTest, PeriodStartIsNowLessWholeDays) {
     now.minute = 15;
     now.second = 16;
     now.millisecond = 789;
-    platform::ScopedFakeClock clock(now);
+    testenv::ScopedFakeClock clock(now);
     struct Case {
         int index;
         int year, month, day;

@@ -5,7 +5,8 @@
 
 #include <fstream>
 
-#include "tests/platform/TestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/Process.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -36,8 +37,8 @@ protected:
         fs::permissions(bin / name, fs::perms::owner_all);
     }
 
-    vlntest::ProcessResult Run() { return vlntest::RunProcess({(medium / "ovra" / "Setup.exe")}); }
-    std::string Record() const { return vlntest::ReadFile(record.string()).value_or(""); }
+    testenv::ProcessResult Run() { return testenv::RunProcess({(medium / "ovra" / "Setup.exe")}); }
+    std::string Record() const { return testenv::ReadFile(record.string()).value_or(""); }
 
     testenv::TempDir dir;
     testenv::ScopedEnv env;
@@ -63,7 +64,7 @@ TEST_F(InstallerScriptTest, OnATerminalAUserIsAskedThroughSudo) {
     // script(1) gives the installer a terminal of its own, as a user's shell would.
     env.Set("SHELL", "/bin/sh");
     const std::string command = "'" + (medium / "ovra" / "Setup.exe").string() + "'";
-    EXPECT_EQ(vlntest::RunProcess({"/usr/bin/script", "-qec", command, "/dev/null"}).exitCode, 0);
+    EXPECT_EQ(testenv::RunProcess({"/usr/bin/script", "-qec", command, "/dev/null"}).exitCode, 0);
     EXPECT_EQ(Record(), "sudo apt-get install " + package.string() + "\n");
 }
 

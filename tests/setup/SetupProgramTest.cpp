@@ -8,7 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/platform/TestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/Process.h"
 #include "tests/support/TestEnv.h"
 #include "ui/framework/ResourceBundle.h"
 
@@ -50,11 +51,11 @@ protected:
                      "\"$SETUP_TEST_RECORD\"\n");
     }
 
-    vlntest::ProcessResult Run() {
+    testenv::ProcessResult Run() {
         // Started from the medium's root, as a user does.
         const fs::path before = fs::current_path();
         fs::current_path(medium);
-        auto result = vlntest::RunProcess({(medium / "setup").string()});
+        auto result = testenv::RunProcess({(medium / "setup").string()});
         fs::current_path(before);
         return result;
     }
@@ -64,7 +65,7 @@ protected:
         for (int i = 0; i < 400 && !fs::exists(record); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        return vlntest::ReadFile(record.string()).value_or("");
+        return testenv::ReadFile(record.string()).value_or("");
     }
 
     std::string LaunchFailure(const std::string& installer, int reasonId) const {

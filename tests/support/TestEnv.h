@@ -8,12 +8,17 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/Files.h"
+
 namespace testenv {
 
 // Sets (or with nullopt unsets) environment variables for the life of the object.
 class ScopedEnv {
 public:
     ScopedEnv() = default;
+    ScopedEnv(const std::string& name, const std::optional<std::string>& value) {
+        Set(name, value);
+    }
     ~ScopedEnv() {
         for (const auto& [name, old] : m_saved) {
             if (old)
@@ -40,7 +45,8 @@ private:
     std::map<std::string, std::optional<std::string>> m_saved;
 };
 
-// A fresh folder under the system's temporary folder, removed with its contents at the end.
+// A fresh folder under the temporary folder ($TMPDIR, else /tmp), removed with its contents at
+// the end.
 class TempDir {
 public:
     TempDir() {
@@ -57,6 +63,7 @@ public:
 
     const std::filesystem::path& Path() const { return m_path; }
     std::string File(const std::string& name) const { return (m_path / name).string(); }
+    std::string operator/(const std::string& name) const { return File(name); }
 
 private:
     std::filesystem::path m_path;
@@ -71,6 +78,11 @@ public:
         env.Set("VELUNDER_LOCK_DIR", dir.File("locks"));
         env.Set("DEVGATE_BACKEND", "sim");
         env.Set("DEVGATE_SIM_FILE", dir.File("ups.dev"));
+    }
+    std::string DeviceFile() const { return dir.File("ups.dev"); }
+    // The simulated UPS's file replaced whole, as upssim does.
+    bool WriteDevice(const std::string& text) const {
+        return WriteFileAtomically(DeviceFile(), text);
     }
     TempDir dir;
     ScopedEnv env;

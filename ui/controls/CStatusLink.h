@@ -11,7 +11,6 @@ public:
 
     // x of the caption; values below 10 become 10 (4 until first set).
     void SetTextLeft(int pixels);
-    int TextLeft() const { return m_textLeft; }
     // A thin 3D frame while pressed.
     void SetDrawBorder(bool drawBorder, bool repaint = true);
 

@@ -30,9 +30,6 @@ public:
     void SetText(const QString& text);
     const QString& Text() const { return m_text; }
 
-    QColor TextColor() const { return m_look.text; }
-    QColor GroundColor() const { return m_look.ground; }
-    bool IsFilled() const { return m_look.filled; }
     // The font in use as the locale rule gave it.
     const FontSpec& UsedFont() const { return m_font; }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Creation styles of the controls, the Qt counterpart of the window styles the pages pass, and
+// Creation styles the pages give their controls (visible, tab stop, alignment and the like), and
 // the one place that puts a control on its page.
 
 #include <QRect>

@@ -16,7 +16,6 @@ public:
     void SetPosition(int position);
     void SetBarColor(const QColor& colour);
 
-    int Low() const { return m_low; }
     int High() const { return m_high; }
     int Position() const { return m_position; }
     QColor BarColor() const { return m_colour; }

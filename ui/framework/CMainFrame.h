@@ -16,9 +16,9 @@ class CMainFrame : public QWidget, public PollHost {
     Q_OBJECT
 public:
     // The window measures 800 x 540 with its caption and frame. The pages are laid out for the
-    // client area such a window has on the system they were drawn for (a 25-pixel caption and a
-    // 3-pixel fixed frame): the status line lies in the footer band and the settings buttons
-    // above the power panels only at that height.
+    // client area of such a window with a 25-pixel caption and a 3-pixel fixed frame: the
+    // status line lies in the footer band and the settings buttons above the power panels only
+    // at that height.
     static constexpr int kWindowWidth = 800;
     static constexpr int kWindowHeight = 540;
     static constexpr int kClientWidth = kWindowWidth - 2 * 3;

@@ -40,7 +40,6 @@ public:
     int RowIcon(Row row) const { return m_icons[row]; }
     CStanTxt* LoadTitle() const { return m_loadTitle; }
     CLoadBar* LoadBar() const { return m_loadBar; }
-    CStanTxt* LoadBarLabel() const { return m_loadBarLabel; }
     CStanTxt* ScaleText(int i) const { return m_scale[static_cast<size_t>(i)]; }
     CStanTxt* LoadDescription() const { return m_loadDescription; }
     bool BatteryLatch() const { return m_batteryLatch; }

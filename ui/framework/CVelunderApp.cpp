@@ -81,7 +81,6 @@ bool CVelunderApp::InitInstance() {
 
     LoadResourceLibrary();
 
-    m_pages.SetShownPage(PageStart);
     m_pages.SetPage(PageStart, m_mainFrame->GetActiveView());
     for (int slot = 1; slot < kPageSlotCount; ++slot) {
         const PageFactory make = m_pageClasses[static_cast<size_t>(slot)];

@@ -44,7 +44,6 @@ public:
     PageSet& Pages() { return m_pages; }
     CVelunderView* PageInSlot(int slot) const { return m_pages.Page(slot); }
     CMainFrame* MainFrame() const { return m_mainFrame.get(); }
-    CVelunderDoc* Document() const { return m_document.get(); }
 
     // A text of the resource library by id; empty when the library or the text is missing.
     QString Text(int stringId) const;
@@ -67,7 +66,6 @@ public:
     int LastHelpResult() const { return m_lastHelpResult; }
     // The status line's situation text, shared by every page for the whole run.
     QString& StatusText() { return m_statusText; }
-    const std::string& CommandLine() const { return m_commandLine; }
 
     static CVelunderApp* Instance();
 

@@ -64,10 +64,8 @@ public:
     void SetWindowId(int id);
     const std::string& HelpTopic() const { return m_helpTopic; }
 
-    bool IsFirstUpdatePending() const { return m_firstUpdatePending; }
     bool IsAdvancedMenu() const { return m_advancedMenu; }
     bool ArePowerPanelsShown() const { return m_powerPanelsShown; }
-    bool IsPaintedOnce() const { return m_paintedOnce; }
 
     PageMenu& Menu() { return m_menu; }
     PowerFooter& Footer() { return m_footer; }
@@ -75,7 +73,6 @@ public:
     CPicture* PagePicture() const { return m_pagePicture; }
     CMainMenuLink* BackLink() const { return m_backLink; }
     CPicture* BackButton() const { return m_backButton; }
-    CPicture* HelpButton() const { return m_helpButton; }
 
 protected:
     // The page's own command table; true when the page handled the command.
@@ -96,7 +93,6 @@ protected:
     void SetMenuBold(PageMenu::Item item);
     void ShowPageLook(const PageLook& look);
     CVelunderApp& App() const;
-    bool HasFooter() const { return m_footerCreated; }
 
     void paintEvent(QPaintEvent* event) override;
 

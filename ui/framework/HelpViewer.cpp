@@ -6,16 +6,13 @@
 #include "ui/framework/CHelpWindow.h"
 
 namespace {
-HelpViewer* g_installed = nullptr;
 constexpr const char* kTopicSeparator = "::/";
 }  // namespace
 
 HelpViewer& HelpViewer::Get() {
     static WindowHelpViewer window;
-    return g_installed ? *g_installed : window;
+    return InstalledOr(window);
 }
-
-void HelpViewer::Install(HelpViewer* viewer) { g_installed = viewer; }
 
 WindowHelpViewer::WindowHelpViewer() = default;
 

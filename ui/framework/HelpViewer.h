@@ -5,18 +5,18 @@
 
 #include <QPointer>
 #include <string>
-#include <vector>
 
+#include "platform/Replaceable.h"
 #include "ui/framework/CHelpWindow.h"
 
-class HelpViewer {
+class HelpViewer : public platform::Replaceable<HelpViewer> {
 public:
     virtual ~HelpViewer() = default;
     // Non-zero when the topic is shown.
     virtual int DisplayTopic(const std::string& fileAndTopic) = 0;
 
+    // The viewer in use: the help window unless a test installed another.
     static HelpViewer& Get();
-    static void Install(HelpViewer* viewer);  // nullptr restores the help window
 };
 
 // Shows the topic in the program's one help window, opened on first use.
@@ -29,15 +29,4 @@ public:
 
 private:
     QPointer<CHelpWindow> m_window;  // closed by the user: deleted, and made anew when asked
-};
-
-class RecordingHelpViewer : public HelpViewer {
-public:
-    RecordingHelpViewer() { Install(this); }
-    ~RecordingHelpViewer() override { Install(nullptr); }
-    int DisplayTopic(const std::string& fileAndTopic) override {
-        requests.push_back(fileAndTopic);
-        return 1;
-    }
-    std::vector<std::string> requests;
 };

@@ -90,8 +90,6 @@ private:
     }
 };
 
-ModalUi* g_installed = nullptr;
-
 RealModalUi& Real() {
     static RealModalUi real;
     return real;
@@ -115,33 +113,8 @@ int ModalUi::CaptionedMessageBox(QWidget* parent, const QString&, const QString&
 }
 
 ModalUi& ModalUi::Get() {
-    if (g_installed) return *g_installed;
-    return AnswersOnStderr() ? Unattended() : Real();
+    return InstalledOr(AnswersOnStderr() ? Unattended() : Real());
 }
 
 bool ModalUi::ShowsOnScreen() { return &Get() == &Real(); }
-
-void ModalUi::Install(ModalUi* ui) { g_installed = ui; }
-
-ScriptedModalUi::ScriptedModalUi() { Install(this); }
-
-ScriptedModalUi::~ScriptedModalUi() { Install(nullptr); }
-
-int ScriptedModalUi::MessageBox(QWidget*, const QString& text, MbButtons buttons, MbIcon) {
-    return Answer(text, buttons == MbButtons::Ok ? IDOK : IDCANCEL);
-}
-
-int ScriptedModalUi::RunDialog(QDialog& dialog) { return Answer(dialog.windowTitle(), IDCANCEL); }
-
-int ScriptedModalUi::Answer(const QString& shownText, int unscripted) {
-    shown.push_back(shownText);
-    // A box opened from inside whileOpen must not run it again.
-    if (auto run = std::exchange(whileOpen, nullptr)) {
-        run();
-        whileOpen = std::move(run);
-    }
-    if (answers.empty()) return unscripted;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
 }

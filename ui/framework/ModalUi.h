@@ -5,9 +5,8 @@
 // error and the box's first button is taken (OK, Yes); dialogs are cancelled.
 
 #include <QString>
-#include <deque>
-#include <functional>
-#include <vector>
+
+#include "platform/Replaceable.h"
 
 class QDialog;
 class QWidget;
@@ -18,7 +17,7 @@ enum ModalResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 enum class MbButtons { Ok, OkCancel, YesNo };
 enum class MbIcon { None, Information, Question, Warning, Error };
 
-class ModalUi {
+class ModalUi : public platform::Replaceable<ModalUi> {
 public:
     virtual ~ModalUi() = default;
     // Shows text with the program's title as caption; returns the button pressed.
@@ -33,27 +32,6 @@ public:
 
     // The one in use: real boxes unless a test installed another.
     static ModalUi& Get();
-    static void Install(ModalUi* ui);  // nullptr restores the real boxes
     // False when boxes are answered without showing anything, so no display is needed.
     static bool ShowsOnScreen();
-};
-
-// Answers from a queue and remembers every text shown; for tests. While a box is "open",
-// whileOpen runs first, as the nested event loop of a real box would run a poll tick.
-class ScriptedModalUi : public ModalUi {
-public:
-    ScriptedModalUi();
-    ~ScriptedModalUi() override;  // restores the real boxes
-    ScriptedModalUi(const ScriptedModalUi&) = delete;
-    ScriptedModalUi& operator=(const ScriptedModalUi&) = delete;
-
-    int MessageBox(QWidget* parent, const QString& text, MbButtons buttons, MbIcon icon) override;
-    int RunDialog(QDialog& dialog) override;
-
-    std::deque<int> answers;     // taken front first; empty gives IDCANCEL (or IDOK for Ok)
-    std::vector<QString> shown;  // texts of the boxes, dialogs as their window titles
-    std::function<void()> whileOpen;
-
-private:
-    int Answer(const QString& shownText, int unscripted);
 };

@@ -70,7 +70,6 @@ CVelunderView* PageSet::ShowPage(int index, bool check) {
     // page to put away is the one in front now.
     front = frame->GetActiveView();
 
-    m_shown = index;
     const int frontId = front->WindowId();
     front->SetWindowId(page->WindowId());
     page->SetWindowId(frontId);

@@ -50,9 +50,7 @@ public:
     void SetPage(int slot, CVelunderView* page);
     int CurrentPage() const { return m_current; }
     int PreviousPage() const { return m_previous; }
-    int ShownPage() const { return m_shown; }
     void SetCurrentAndPrevious(int page) { m_current = m_previous = page; }
-    void SetShownPage(int page) { m_shown = page; }
 
 private:
     void RecordVisit(int index);
@@ -61,5 +59,4 @@ private:
     std::array<QPointer<CVelunderView>, kPageSlotCount> m_slots;
     int m_current = 0;
     int m_previous = 0;
-    int m_shown = 0;
 };

@@ -30,8 +30,6 @@ public:
     CPicture* RuntimePicture() const { return m_runtimePicture; }
     CPanelTxt* RuntimeLabel() const { return m_runtimeLabel; }
     CPanelTxt* RuntimeValue() const { return m_runtimeValue; }
-    CPicture* PowerSourcePicture() const { return m_sourcePicture; }
-    CPanelTxt* PowerSourceLabel() const { return m_sourceLabel; }
     CPanelTxt* PowerSourceValue() const { return m_sourceValue; }
     int RuntimePictureId() const { return m_runtimePictureId; }
     int PowerSourcePictureId() const { return m_sourcePictureId; }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,12 +19,7 @@ protected:
         env.Set("UPSSIM_WATCH_MS", std::nullopt);
     }
 
-    std::string ReadDevice() const {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string ReadDevice() const { return testenv::ReadFile(path).value_or(""); }
     void ExpectSucceeds(const std::vector<std::string>& args) {
         const auto result = upssimtest::Run(args);
         EXPECT_EQ(result.exitCode, 0) << args[0] << ": " << result.err;

@@ -11,10 +11,13 @@
 #include "core/SettingsKeys.h"
 #include "platform/LocaleInfo.h"
 #include "records/EventTimeArithmetic.h"
-#include "tests/records/ChildProcess.h"
 #include "tests/records/EventLogTestEnv.h"
+#include "tests/support/Process.h"
 
 namespace {
+
+using testenv::ProcessResult;
+using testenv::RunProcess;
 
 class VlnlogTest : public ::testing::Test {
 protected:

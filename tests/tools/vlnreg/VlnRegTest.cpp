@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "platform/RegistryStore.h"
-#include "tests/platform/TestSupport.h"
+#include "tests/support/Process.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ using platform::RegResult;
 using platform::RegTransaction;
 using platform::RegType;
 using platform::RegValue;
-using vlntest::ProcessResult;
-using vlntest::ScopedEnv;
+using testenv::ProcessResult;
+using testenv::ScopedEnv;
 
 constexpr const char* kProduct = "SOFTWARE\\QEL\\QEL Velunder Personal Edition\\2.01.100";
 
@@ -63,12 +64,12 @@ protected:
 
     static ProcessResult Run(std::vector<std::string> args) {
         args.insert(args.begin(), VLNREG_PROGRAM);
-        return vlntest::RunProcess(args);
+        return testenv::RunProcess(args);
     }
 
     std::string WriteRegFile(const std::string& name, const std::string& text) {
         const std::string path = m_dir / name;
-        vlntest::WriteFile(path, text);
+        testenv::WriteFile(path, text);
         return path;
     }
 
@@ -110,7 +111,7 @@ protected:
         return value;
     }
 
-    vlntest::TempDir m_dir;
+    testenv::TempDir m_dir;
     std::string m_machine;
     std::string m_user;
     std::vector<std::unique_ptr<ScopedEnv>> m_env;
@@ -183,7 +184,7 @@ TEST_F(VlnRegTest, ExportedFilesImportBackToTheSameValues) {
 
     const std::string again = m_dir / "again.reg";
     ASSERT_EQ(Run({"export", "HKLM\\SOFTWARE", again}).exitCode, 0);
-    EXPECT_EQ(vlntest::ReadFile(again), vlntest::ReadFile(machineFile));
+    EXPECT_EQ(testenv::ReadFile(again), testenv::ReadFile(machineFile));
 }
 
 TEST_F(VlnRegTest, ValuesThatTextCannotHoldSurviveTheRoundTrip) {
@@ -393,8 +394,8 @@ TEST_F(VlnRegTest, BadInputChangesNothing) {
         {"export over a file without /y", {"export", product, existing}, ""},
         {"export missing key", {"export", "HKLM\\SOFTWARE\\Missing", m_dir / "out.reg"}, ""},
     };
-    const auto machineBefore = vlntest::ReadFile(m_machine);
-    const auto userBefore = vlntest::ReadFile(m_user);
+    const auto machineBefore = testenv::ReadFile(m_machine);
+    const auto userBefore = testenv::ReadFile(m_user);
     int n = 0;
     for (const auto& c : cases) {
         auto args = c.args;
@@ -405,17 +406,17 @@ TEST_F(VlnRegTest, BadInputChangesNothing) {
         EXPECT_EQ(run.out, "") << c.what;
         EXPECT_EQ(run.err.rfind("ERROR: ", 0), 0u) << c.what << ": " << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;
-        EXPECT_EQ(vlntest::ReadFile(m_machine), machineBefore) << c.what;
-        EXPECT_EQ(vlntest::ReadFile(m_user), userBefore) << c.what;
+        EXPECT_EQ(testenv::ReadFile(m_machine), machineBefore) << c.what;
+        EXPECT_EQ(testenv::ReadFile(m_user), userBefore) << c.what;
     }
-    EXPECT_EQ(vlntest::ReadFile(existing), "keep me");
-    EXPECT_FALSE(vlntest::FileExists(m_dir / "out.reg"));
+    EXPECT_EQ(testenv::ReadFile(existing), "keep me");
+    EXPECT_FALSE(testenv::FileExists(m_dir / "out.reg"));
 }
 
 TEST_F(VlnRegTest, AnImportTouchingAnUnusableHiveChangesNoHive) {
     ImportSample();
-    vlntest::WriteFile(m_user, "this is not a database");
-    const auto machineBefore = vlntest::ReadFile(m_machine);
+    testenv::WriteFile(m_user, "this is not a database");
+    const auto machineBefore = testenv::ReadFile(m_machine);
     const auto run = Run({"import", WriteRegFile("both.reg", R"(Windows Registry Editor Version 5.00
 
 [HKEY_LOCAL_MACHINE\SOFTWARE\New]
@@ -426,12 +427,12 @@ TEST_F(VlnRegTest, AnImportTouchingAnUnusableHiveChangesNoHive) {
 )")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(m_user), std::string::npos) << run.err;
-    EXPECT_EQ(vlntest::ReadFile(m_machine), machineBefore);
-    EXPECT_EQ(vlntest::ReadFile(m_user), "this is not a database");
+    EXPECT_EQ(testenv::ReadFile(m_machine), machineBefore);
+    EXPECT_EQ(testenv::ReadFile(m_user), "this is not a database");
 }
 
 TEST_F(VlnRegTest, AStoreThatIsNotADatabaseIsReportedAndLeftAlone) {
-    vlntest::WriteFile(m_machine, "garbage");
+    testenv::WriteFile(m_machine, "garbage");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"query", "HKLM\\SOFTWARE"},
           {"add", "HKLM\\SOFTWARE", "/v", "A", "/d", "x"},
@@ -441,7 +442,7 @@ TEST_F(VlnRegTest, AStoreThatIsNotADatabaseIsReportedAndLeftAlone) {
         EXPECT_EQ(run.exitCode, 1) << args[0];
         EXPECT_NE(run.err.find(m_machine), std::string::npos) << run.err;
     }
-    EXPECT_EQ(vlntest::ReadFile(m_machine), "garbage");
+    EXPECT_EQ(testenv::ReadFile(m_machine), "garbage");
 }
 
 TEST_F(VlnRegTest, ReadingAndDeletingNeverCreateAStore) {
@@ -451,7 +452,7 @@ TEST_F(VlnRegTest, ReadingAndDeletingNeverCreateAStore) {
           {"export", "HKLM\\SOFTWARE", m_dir / "out.reg"}}) {
         EXPECT_EQ(Run(args).exitCode, 1) << args[0];
     }
-    EXPECT_FALSE(vlntest::FileExists(m_machine));
+    EXPECT_FALSE(testenv::FileExists(m_machine));
 }
 
 }  // namespace

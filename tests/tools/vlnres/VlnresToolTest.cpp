@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryFile>
 #include <memory>
 
+#include "tests/support/Process.h"
 #include "ui/framework/ResourceBundle.h"
 #include "ui/framework/StringTable.h"
 
@@ -21,12 +21,10 @@ struct Outcome {
 };
 
 Outcome Vlnres(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(VLNRES_EXE), args);
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    std::vector<std::string> argv{VLNRES_EXE};
+    for (const QString& arg : args) argv.push_back(arg.toStdString());
+    const testenv::ProcessResult run = testenv::RunProcess(argv);
+    return {run.exitCode, QString::fromStdString(run.out), QString::fromStdString(run.err)};
 }
 
 std::unique_ptr<ResourceBundle> Open(const QString& path) {

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include "platform/ServiceManager.h"
+#include "tests/support/ScopedReplacement.h"
 #include "tests/support/TestEnv.h"
 #include "ui/framework/ServiceHelpers.h"
 
@@ -63,12 +64,11 @@ private:
 
 class ServiceManagerTest : public ::testing::TestWithParam<LockKind> {
 protected:
-    void SetUp() override { platform::ServiceManager::Install(&m_manager); }
-    void TearDown() override { platform::ServiceManager::Install(nullptr); }
     std::string PidFile() const { return m_dir.File("qel-ups-service.pid"); }
 
     testenv::TempDir m_dir;
     platform::SystemServiceManager m_manager{m_dir.Path().string(), false};
+    testenv::ScopedReplacement<platform::ServiceManager> m_installed{m_manager};
 };
 
 TEST_P(ServiceManagerTest, RunningExactlyWhileAProcessHoldsThePidFileLocked) {

@@ -19,7 +19,10 @@
 #include "platform/Launcher.h"
 #include "platform/ServiceManager.h"
 #include "records/EventLogStore.h"
+#include "tests/support/PlatformFakes.h"
+#include "tests/support/ScopedReplacement.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UiFakes.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderApp.h"
 #include "ui/framework/CVelunderView.h"
@@ -67,16 +70,9 @@ protected:
         SetDword(settings::kTechnicalDataKey, settings::kTestUsage, 1);
         SetDword(settings::kTechnicalDataKey, settings::kNormalVoltageUPS, 1);
         WriteUps(kHealthyUps);
-
-        platform::ServiceManager::Install(&m_service);
-        platform::Launcher::Install(&m_launcher);
     }
 
-    void TearDown() override {
-        m_app.reset();
-        platform::ServiceManager::Install(nullptr);
-        platform::Launcher::Install(nullptr);
-    }
+    void TearDown() override { m_app.reset(); }
 
     // The program's start-up; false when it ends without a window.
     bool StartApp(const PageClassTable& pages = VelunderPageClasses(),
@@ -96,15 +92,7 @@ protected:
 
     void SetEnv(const char* name, const std::string& value) { m_system.env.Set(name, value); }
 
-    void WriteUps(const std::string& deviceFile) {
-        const std::string path = m_system.dir.File("ups.dev");
-        const std::string temp = path + ".new";
-        FILE* f = std::fopen(temp.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fputs(deviceFile.c_str(), f);
-        std::fclose(f);
-        ASSERT_EQ(std::rename(temp.c_str(), path.c_str()), 0);
-    }
+    void WriteUps(const std::string& deviceFile) { ASSERT_TRUE(m_system.WriteDevice(deviceFile)); }
     void UnplugUps() { WriteUps(std::string(kHealthyUps) + "sim.link: unplugged\n"); }
 
     static void SetDword(const char* key, const char* name, std::uint32_t value) {
@@ -136,11 +124,17 @@ protected:
     std::string Dir() const { return m_system.dir.Path().string(); }
 
     testenv::IsolatedSystem m_system;
-    ScriptedModalUi m_modal;
-    RecordingHelpViewer m_help;
-    platform::FakeServiceManager m_service;
-    platform::RecordingLauncher m_launcher;
+    testenv::ScriptedModalUi m_modal;
+    testenv::RecordingHelpViewer m_help;
+    testenv::FakeServiceManager m_service;
+    testenv::RecordingLauncher m_launcher;
     std::unique_ptr<CVelunderApp> m_app;
+
+private:
+    testenv::ScopedReplacement<ModalUi> m_modalInstalled{m_modal};
+    testenv::ScopedReplacement<HelpViewer> m_helpInstalled{m_help};
+    testenv::ScopedReplacement<platform::ServiceManager> m_serviceInstalled{m_service};
+    testenv::ScopedReplacement<platform::Launcher> m_launcherInstalled{m_launcher};
 };
 
 }  // namespace uitest

@@ -8,14 +8,18 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QThread>
+#include <chrono>
+#include <optional>
 
 #include "UiTestSupport.h"
+#include "tests/support/Process.h"
 
 namespace {
 
-const QString kBin = QStringLiteral(VELUNDER_TEST_BIN_DIR);
+using namespace std::chrono_literals;
+
+const std::string kBin = VELUNDER_TEST_BIN_DIR;
 const char* kShutdownKey = "HKLM\\SOFTWARE\\QEL\\QEL Velunder Personal Edition\\2.01.100\\Shutdown";
 
 using State = QMap<QString, QString>;
@@ -31,12 +35,8 @@ protected:
         ASSERT_EQ(flock(m_serviceLock, LOCK_EX), 0);
     }
     void TearDown() override {
-        for (QProcess* p : {&m_program, &m_second}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished();
-            }
-        }
+        m_program.reset();
+        m_second.reset();
         close(m_serviceLock);
         uitest::UiTest::TearDown();
     }
@@ -45,11 +45,15 @@ protected:
         return QString::fromStdString(Dir()) + "/" + QLatin1String(name);
     }
 
-    void Start(QProcess& process, const char* stateName) {
+    void Start(std::optional<testenv::ChildProcess>& process, const char* stateName) {
         SetEnv("VELUNDER_UI_STATE", StateFile(stateName).toStdString());
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(kBin + "/Velunder", {});
-        ASSERT_TRUE(process.waitForStarted());
+        process.emplace(std::vector<std::string>{kBin + "/Velunder"});
+        ASSERT_TRUE(process->Started());
+    }
+    // The program's end within a minute: its exit code, -1 when it did not end or was killed.
+    static int ExitCode(testenv::ChildProcess& process) {
+        const std::optional<testenv::ProcessResult> end = process.Wait(60s);
+        return end ? end->exitCode : -1;
     }
 
     static State Read(const QString& path) {
@@ -78,12 +82,10 @@ protected:
         return state;
     }
 
-    static void Run(const QString& tool, const QStringList& args) {
-        QProcess process;
-        process.start(kBin + "/" + tool, args);
-        ASSERT_TRUE(process.waitForFinished()) << tool.toStdString();
-        ASSERT_EQ(process.exitCode(), 0)
-            << tool.toStdString() << " " << process.readAllStandardError().toStdString();
+    static void Run(const std::string& tool, std::vector<std::string> args) {
+        args.insert(args.begin(), kBin + "/" + tool);
+        const testenv::ProcessResult run = testenv::RunProcess(args);
+        ASSERT_EQ(run.exitCode, 0) << tool << " " << run.err;
     }
 
     State StartAndWaitForStartPage() {
@@ -93,8 +95,8 @@ protected:
         return state;
     }
 
-    QProcess m_program;
-    QProcess m_second;
+    std::optional<testenv::ChildProcess> m_program;
+    std::optional<testenv::ChildProcess> m_second;
     int m_serviceLock = -1;
 };
 
@@ -135,9 +137,7 @@ TEST_F(ProgramTest, TerminateEndsTheProgramWithinOnePollWithExitCodeZero) {
     StartAndWaitForStartPage();
     Run("vlnreg", {"add", kShutdownKey, "/v", "Terminate", "/t", "REG_DWORD", "/d", "1", "/f"});
     const long long setAt = Tick(Read(StateFile("state")));
-    ASSERT_TRUE(m_program.waitForFinished(60000));
-    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_program.exitCode(), 0);
+    EXPECT_EQ(ExitCode(*m_program), 0);
     EXPECT_LE(Tick(Read(StateFile("state"))), setAt + 1);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Dir() + "/datalog.trk")));
 }
@@ -145,21 +145,19 @@ TEST_F(ProgramTest, TerminateEndsTheProgramWithinOnePollWithExitCodeZero) {
 TEST_F(ProgramTest, ASecondCopyInTheSameLogonEndsWithoutEffect) {
     StartAndWaitForStartPage();
     Start(m_second, "second-state");
-    ASSERT_TRUE(m_second.waitForFinished(60000));
-    EXPECT_EQ(m_second.exitCode(), 0);
+    EXPECT_EQ(ExitCode(*m_second), 0);
     EXPECT_FALSE(QFile::exists(StateFile("second-state")));
 
     const long long before = Tick(Read(StateFile("state")));
     const State later = WaitFor([&](const State& s) { return Tick(s) > before; }, before + 1);
     EXPECT_GT(Tick(later), before);
-    EXPECT_EQ(m_program.state(), QProcess::Running);
+    EXPECT_FALSE(m_program->HasEnded());
 }
 
 TEST_F(ProgramTest, InterfaceSwitchedOffEndsAtOnce) {
     SetDword(settings::kSettingsKey, settings::kEnableUI, 0);
     Start(m_program, "state");
-    ASSERT_TRUE(m_program.waitForFinished(60000));
-    EXPECT_EQ(m_program.exitCode(), 0);
+    EXPECT_EQ(ExitCode(*m_program), 0);
     EXPECT_FALSE(QFile::exists(StateFile("state")));
 }
 
