@@ -6,9 +6,11 @@
 
 #include <optional>
 
+#include "platform/Replaceable.h"
+
 namespace platform {
 
-class ConsoleSession {
+class ConsoleSession : public Replaceable<ConsoleSession> {
 public:
     virtual ~ConsoleSession() = default;
 
@@ -18,7 +20,6 @@ public:
 
     // The one in use: logind's unless a test installed another.
     static ConsoleSession& Get();
-    static void Install(ConsoleSession* session);  // nullptr restores logind's
 };
 
 }  // namespace platform

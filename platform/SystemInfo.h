@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Replaceable.h"
+
 namespace platform {
 
 // Adapter types numbered as Windows numbers them, so callers keep asking for "Ethernet (6)".
@@ -25,7 +27,7 @@ struct SequentialUuid {
     bool localOnly = false;
 };
 
-class SystemInfo {
+class SystemInfo : public Replaceable<SystemInfo> {
 public:
     virtual ~SystemInfo() = default;
 
@@ -37,7 +39,6 @@ public:
 
     // The one in use: the system's unless a test installed another.
     static SystemInfo& Get();
-    static void Install(SystemInfo* info);  // nullptr restores the system's
 };
 
 }  // namespace platform

@@ -11,7 +11,8 @@
 
 #include "maker/LaunchInUserSession.h"
 #include "platform/Launcher.h"
-#include "tests/maker/MakerFakes.h"
+#include "tests/support/PlatformFakes.h"
+#include "tests/support/ScopedReplacement.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -60,8 +61,10 @@ TEST(LaunchInUserSessionTest, CommandLineSplitsAsTheCRuntimeSplitsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        makerfakes::FakeLauncher launcher;
-        makerfakes::FakeConsoleSession session;
+        testenv::RecordingLauncher launcher;
+        testenv::ScopedReplacement<platform::Launcher> launcherInstalled{launcher};
+        testenv::FakeConsoleSession session;
+        testenv::ScopedReplacement<platform::ConsoleSession> sessionInstalled{session};
         LaunchInUserSession(c.program, c.arguments);
         ASSERT_EQ(launcher.spawned.size(), 1u);
         EXPECT_EQ(launcher.spawned[0].argv, c.expected);
@@ -72,8 +75,10 @@ TEST(LaunchInUserSessionTest, CommandLineSplitsAsTheCRuntimeSplitsIt) {
 }
 
 TEST(LaunchInUserSessionTest, ConsoleUserIsTheUserToStartAs) {
-    makerfakes::FakeLauncher launcher;
-    makerfakes::FakeConsoleSession session;
+    testenv::RecordingLauncher launcher;
+    testenv::ScopedReplacement<platform::Launcher> launcherInstalled{launcher};
+    testenv::FakeConsoleSession session;
+    testenv::ScopedReplacement<platform::ConsoleSession> sessionInstalled{session};
 
     LaunchInUserSession("/p/statpost", "h /x b");
     session.user = 1000;
@@ -113,7 +118,8 @@ protected:
 };
 
 TEST_F(StartAsUserTest, ChildRunsWithTheUsersIdentityAndHome) {
-    makerfakes::FakeConsoleSession session;
+    testenv::FakeConsoleSession session;
+    testenv::ScopedReplacement<platform::ConsoleSession> sessionInstalled{session};
     session.user = uid;
     const std::string out = dir.File("who");
     // The test's own shell reports what the child became; the product never uses one.

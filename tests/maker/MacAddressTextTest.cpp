@@ -4,7 +4,8 @@
 
 #include "maker/MacAddressText.h"
 #include "platform/SystemInfo.h"
-#include "tests/maker/MakerFakes.h"
+#include "tests/support/PlatformFakes.h"
+#include "tests/support/ScopedReplacement.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ TEST(MacAddressTextTest, RulesForUuidNodeAndAdapters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        makerfakes::FakeSystemInfo system;
+        testenv::FakeSystemInfo system;
+        testenv::ScopedReplacement<platform::SystemInfo> systemInstalled{system};
         system.uuid = Uuid(c.localOnly);
         system.adaptersListed = c.listed;
         system.adapters = c.adapters;

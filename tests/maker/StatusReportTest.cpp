@@ -7,7 +7,8 @@
 #include "maker/Base64Encode.h"
 #include "maker/StatusReport.h"
 #include "platform/RegistryStore.h"
-#include "tests/maker/MakerFakes.h"
+#include "tests/support/PlatformFakes.h"
+#include "tests/support/ScopedReplacement.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -62,9 +63,12 @@ protected:
     }
 
     testenv::IsolatedSystem system;
-    makerfakes::FakeSystemInfo systemInfo;
-    makerfakes::FakeConsoleSession session;
-    makerfakes::FakeLauncher launcher;
+    testenv::FakeSystemInfo systemInfo;
+    testenv::ScopedReplacement<platform::SystemInfo> systemInfoInstalled{systemInfo};
+    testenv::FakeConsoleSession session;
+    testenv::ScopedReplacement<platform::ConsoleSession> sessionInstalled{session};
+    testenv::RecordingLauncher launcher;
+    testenv::ScopedReplacement<platform::Launcher> launcherInstalled{launcher};
 
 private:
     std::filesystem::path m_savedCwd = std::filesystem::current_path();

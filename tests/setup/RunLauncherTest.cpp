@@ -6,6 +6,8 @@
 
 #include "platform/Launcher.h"
 #include "setup/RunLauncher.h"
+#include "tests/support/PlatformFakes.h"
+#include "tests/support/ScopedReplacement.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +26,6 @@ protected:
     RunLauncherTest() {
         AddTexts("0009", SETUP_ENGLISH_TEXTS);
         AddTexts("0010", SETUP_TEST_TEXTS_IT);
-        platform::Launcher::Install(&launcher);
         env.Set("VELUNDER_MESSAGEBOX", "stderr");
         env.Set("VELUNDER_IS_ADMIN", "1");
         env.Set("VELUNDER_OS_VERSION", "2.6.1.7601");
@@ -33,7 +34,6 @@ protected:
         EXPECT_EQ(chdir(medium.c_str()), 0);
     }
     ~RunLauncherTest() override {
-        platform::Launcher::Install(nullptr);
         std::error_code ignored;
         fs::current_path(startFolder, ignored);
     }
@@ -62,7 +62,8 @@ protected:
     testenv::TempDir dir;
     testenv::ScopedEnv env;
     fs::path medium = dir.Path() / "QEL Medium" / "Velunder CD";
-    platform::RecordingLauncher launcher;
+    testenv::RecordingLauncher launcher;
+    testenv::ScopedReplacement<platform::Launcher> launcherInstalled{launcher};
 };
 
 TEST_F(RunLauncherTest, XpAsANonAdministratorShowsTheRightsMessageAndStartsNothing) {

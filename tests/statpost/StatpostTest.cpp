@@ -1,22 +1,19 @@
 // statpost as a real process against a real HTTP server on loopback.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/Process.h"
 #include "tests/support/TestEnv.h"
-
-extern char** environ;
 
 namespace {
 
@@ -25,30 +22,15 @@ using testenv::LoopbackHttpServer;
 constexpr const char* kPath = "/ovra/status.cfm";
 constexpr const char* kFailureLine = "StatPost.exe - Failed to send http request!\n";
 
-pid_t StartStatpost(const std::vector<std::string>& args) {
+std::vector<std::string> StatpostArgv(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {STATPOST_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (auto& arg : argv) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, STATPOST_PATH, nullptr, nullptr, pointers.data(), environ) != 0) {
-        return -1;
-    }
-    return pid;
+    return argv;
 }
 
-// The exit code; -1 when the program did not start or did not end normally.
-int WaitForExit(pid_t pid) {
-    if (pid < 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int RunStatpost(const std::vector<std::string>& args) {
+    return testenv::RunProcess(StatpostArgv(args)).exitCode;
 }
-
-int RunStatpost(const std::vector<std::string>& args) { return WaitForExit(StartStatpost(args)); }
 
 // A form body of the given length made of the characters a Base64 form holds.
 std::string FormOfLength(std::size_t length) {
@@ -230,13 +212,14 @@ TEST_F(StatpostTest, SeveralCopiesAtOnceEachPostOnce) {
     LoopbackHttpServer server;
     ASSERT_TRUE(server.Started());
     constexpr int kCopies = 8;
-    std::vector<pid_t> copies;
+    std::vector<std::unique_ptr<testenv::ChildProcess>> copies;
     std::vector<std::string> bodies;
     for (int i = 0; i < kCopies; ++i) {
         bodies.push_back("Copy=" + std::to_string(i) + "&" + FormOfLength(2000));
-        copies.push_back(StartStatpost({server.HostPort(), kPath, bodies.back()}));
+        copies.push_back(std::make_unique<testenv::ChildProcess>(
+            StatpostArgv({server.HostPort(), kPath, bodies.back()})));
     }
-    for (pid_t pid : copies) EXPECT_EQ(WaitForExit(pid), 0);
+    for (auto& copy : copies) EXPECT_EQ(copy->Wait().exitCode, 0);
 
     std::vector<std::string> received;
     for (const auto& request : server.Requests()) received.push_back(request.body);
@@ -249,11 +232,12 @@ TEST_F(StatpostTest, SeveralFailingCopiesAtOnceLogWholeLines) {
     testenv::RefusingLoopbackPort port;
     CreateLog();
     constexpr int kCopies = 8;
-    std::vector<pid_t> copies;
+    std::vector<std::unique_ptr<testenv::ChildProcess>> copies;
     for (int i = 0; i < kCopies; ++i) {
-        copies.push_back(StartStatpost({port.HostPort(), kPath, "Status=OTg="}));
+        copies.push_back(std::make_unique<testenv::ChildProcess>(
+            StatpostArgv({port.HostPort(), kPath, "Status=OTg="})));
     }
-    for (pid_t pid : copies) EXPECT_EQ(WaitForExit(pid), 0);
+    for (auto& copy : copies) EXPECT_EQ(copy->Wait().exitCode, 0);
 
     std::string expected;
     for (int i = 0; i < kCopies; ++i) expected += kFailureLine;

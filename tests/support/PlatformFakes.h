@@ -2,12 +2,15 @@
 // Stand-ins for the platform seams that answer from fields and remember what they were asked.
 // Install them with ScopedReplacement.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ConsoleSession.h"
 #include "platform/Launcher.h"
 #include "platform/PowerInfo.h"
 #include "platform/ServiceManager.h"
+#include "platform/SystemInfo.h"
 
 namespace testenv {
 
@@ -28,10 +31,43 @@ public:
     bool succeed = true;
 };
 
+// Hibernation allowed when both capabilities are set; nullopt stands for unreadable ones.
 class FakePowerInfo : public platform::PowerInfo {
 public:
-    bool IsHibernationAllowed() override { return hibernationAllowed; }
-    bool hibernationAllowed = false;
+    std::optional<platform::PowerCapabilities> ReadCapabilities() override { return capabilities; }
+    bool ReserveHibernationFile() override {
+        if (capabilities && reserveSucceeds) capabilities->hibernationFilePresent = true;
+        return reserveSucceeds;
+    }
+    bool ReleaseHibernationFile() override {
+        if (capabilities) capabilities->hibernationFilePresent = false;
+        return true;
+    }
+    bool SetSwapPrivilege(bool) override { return true; }
+
+    std::optional<platform::PowerCapabilities> capabilities = platform::PowerCapabilities{};
+    bool reserveSucceeds = true;
+};
+
+class FakeSystemInfo : public platform::SystemInfo {
+public:
+    platform::SequentialUuid NewSequentialUuid() override { return uuid; }
+    bool ListAdapters(std::vector<platform::NetworkAdapter>* out) override {
+        if (adaptersListed) *out = adapters;
+        return adaptersListed;
+    }
+    std::string ProgramPath() override { return programPath; }
+
+    platform::SequentialUuid uuid;
+    bool adaptersListed = true;
+    std::vector<platform::NetworkAdapter> adapters;
+    std::string programPath;
+};
+
+class FakeConsoleSession : public platform::ConsoleSession {
+public:
+    std::optional<uid_t> UserToStartAs() override { return user; }
+    std::optional<uid_t> user;
 };
 
 class FakeServiceManager : public platform::ServiceManager {
