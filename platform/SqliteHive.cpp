@@ -107,6 +107,7 @@ SqliteHive::~SqliteHive() { Close(); }
 void SqliteHive::Close() {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_busyTimeoutMs = -1;
     m_schemaSeen = false;
 }
 
@@ -186,7 +187,9 @@ void SqliteHive::ApplyWait(RegWait wait) {
     int ms = 0;
     if (wait == RegWait::Full) ms = std::min(kBusyTimeoutMs, LockWaitLimitMs());
     if (wait == RegWait::Brief && !m_lastBusy) ms = kBriefWaitMs;
+    if (ms == m_busyTimeoutMs) return;
     sqlite3_busy_timeout(m_db, ms);
+    m_busyTimeoutMs = ms;
 }
 
 int SqliteHive::ExecWithRetry(const char* sql) {

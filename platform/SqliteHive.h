@@ -75,6 +75,7 @@ private:
     bool m_schemaSeen = false;
     bool m_lastBusy = false;  // the last call met a busy store
     RegWait m_wait = RegWait::Full;
+    int m_busyTimeoutMs = -1;  // as last given to SQLite
     std::string m_error;
 };
 
