@@ -1,5 +1,5 @@
 #pragma once
-// The machine's power capabilities, in the terms the program was written for.
+// The machine's power capabilities: whether it may hibernate now.
 
 #include <string>
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/LittleEndian.h"
 #include "platform/SqliteHive.h"
 
 namespace platform {
@@ -44,9 +45,9 @@ RegResult Outcome(RegResult run, RegResult operation) {
 }  // namespace
 
 RegValue RegValue::Dword(std::uint32_t v) {
-    return {RegType::Dword,
-            {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)}};
+    RegValue value{RegType::Dword, std::vector<std::uint8_t>(4)};
+    little_endian::PutU32(value.data.data(), v);
+    return value;
 }
 
 RegValue RegValue::Sz(const std::string& text) {

@@ -18,9 +18,8 @@ public:
         if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             return;
         }
-        const char* sql = kind == Kind::Exclusive
-                              ? "BEGIN EXCLUSIVE"
-                              : "BEGIN; SELECT count(*) FROM sqlite_master;";
+        const char* sql = kind == Kind::Exclusive ? "BEGIN EXCLUSIVE"
+                                                  : "BEGIN; SELECT count(*) FROM sqlite_master;";
         m_held = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ~StoreLock() { sqlite3_close_v2(m_db); }  // closing rolls the transaction back
