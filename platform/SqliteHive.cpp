@@ -82,8 +82,7 @@ constexpr const char* kAttached = "theirs";
 
 }  // namespace
 
-std::shared_ptr<SqliteHive> SqliteHive::ForThisThread(const std::string& path,
-                                                      mode_t folderMode) {
+std::shared_ptr<SqliteHive> SqliteHive::ForThisThread(const std::string& path, mode_t folderMode) {
     // Most recently used first. A connection somebody still holds is in use further up the
     // stack (a call made from inside another call's callback) and cannot begin a second
     // transaction; such a caller gets a connection of its own.
@@ -257,8 +256,7 @@ RegResult SqliteHive::Prepare(const std::string& schema, const std::string& file
     if (content == Content::Foreign) {
         return Unavailable("the database holds something other than a settings store", filePath);
     }
-    if (content == Content::Empty && mode == Mode::Write &&
-        CreateSchema(schema) != RegResult::Ok) {
+    if (content == Content::Empty && mode == Mode::Write && CreateSchema(schema) != RegResult::Ok) {
         return UnavailableFromDb("creating the store", filePath);
     }
     *empty = content == Content::Empty && mode == Mode::Read;
@@ -278,8 +276,7 @@ void SqliteHive::RollbackIfOpen() {
     }
 }
 
-RegResult SqliteHive::Run(Mode mode, RegWait wait,
-                          const std::function<bool(RegTransaction&)>& fn) {
+RegResult SqliteHive::Run(Mode mode, RegWait wait, const std::function<bool(RegTransaction&)>& fn) {
     m_error.clear();
     CloseIfReplaced();
     bool missing = false;

@@ -113,7 +113,9 @@ public:
         m_hold.emplace();
     }
     // RESULT_OK, or RESULT_NO_ACCESS when ImagePath or the mutex was not obtained.
-    ErrCode Result() const { return m_path && m_hold && m_hold->Held() ? RESULT_OK : RESULT_NO_ACCESS; }
+    ErrCode Result() const {
+        return m_path && m_hold && m_hold->Held() ? RESULT_OK : RESULT_NO_ACCESS;
+    }
     const std::string& Path() const { return *m_path; }
     // The largest size of the log, in bytes.
     std::uint64_t Limit() const { return std::uint64_t{m_maxSizeKiB} * 1024; }

@@ -407,8 +407,9 @@ RegResult VlnReg::ApplyAll(const std::vector<RegFileChange>& changes, std::strin
     RegResult run = RegResult::Ok;
     if (names(RegHive::LocalMachine) && names(RegHive::CurrentUser)) {
         // One transaction over both, so that the import lands in both hives or in neither.
-        run = machine.TransactTogether(
-            user, [&](RegTransaction& mine, RegTransaction& theirs) { return apply(&mine, &theirs); });
+        run = machine.TransactTogether(user, [&](RegTransaction& mine, RegTransaction& theirs) {
+            return apply(&mine, &theirs);
+        });
     } else if (names(RegHive::LocalMachine)) {
         run = machine.Transact([&](RegTransaction& t) { return apply(&t, nullptr); });
     } else if (names(RegHive::CurrentUser)) {
