@@ -193,7 +193,7 @@ TEST_F(StoreLockProgramTest, ALockedMachineStoreNeitherFreezesTheWindowNorChange
     // Every time a new tick appears in the state file, while the lock is held.
     std::vector<Clock::time_point> tickSeen;
     long long lastTick = TickOf(before);
-    std::string pageAfterClick;
+    std::string pageAfterClick = before.at("page");
     {
         testenv::StoreLock lock(system.dir.File("machine.db"), testenv::StoreLock::Kind::Exclusive);
         ASSERT_TRUE(lock.Held());
