@@ -78,6 +78,8 @@ bool MakeFolders(const std::string& filePath, mode_t mode) {
 
 bool IsBusy(int rc) { return rc == SQLITE_BUSY || rc == SQLITE_LOCKED; }
 
+// The name the other hive of a joint transaction is attached under (the ATTACH and DETACH
+// statements spell it too).
 constexpr const char* kAttached = "theirs";
 
 }  // namespace
