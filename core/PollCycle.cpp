@@ -28,7 +28,7 @@ void PollCycle::Tick() {
     m_generator.GetUPSEvents(m_events);
     m_generator.GetSnapshotHandle(&m_snapshot);
 
-    const std::uint32_t word = ComputeStatusWord(m_generator, m_snapshot);
+    const std::uint32_t word = ComputeStatusWord(m_generator, m_snapshot, m_previousStatusWord);
     RestoreRuntimeLimitWhenLongRuntimeEnds(word);
     m_previousStatusWord = word;
 
@@ -46,10 +46,16 @@ void PollCycle::RestoreRuntimeLimitWhenLongRuntimeEnds(std::uint32_t newWord) {
     const bool longRuntimeEnded = newWord != m_previousStatusWord &&
                                   (m_previousStatusWord & StatusLongRuntimeUps) &&
                                   !(newWord & StatusLongRuntimeUps);
-    if (!longRuntimeEnded) return;
+    if (longRuntimeEnded) m_runtimeLimitToRestore = true;
+    if (!m_runtimeLimitToRestore) return;
     std::uint32_t defaultLimit = 0;
     CRegistryKey defaults(settings::kDefaultKey, HKEY_LOCAL_MACHINE, false);
-    defaults.ReadDword(settings::kDefaultRuntimeRemaining, &defaultLimit);
+    // A default the store cannot give now is not a default of 0: the limit is restored at a
+    // later tick instead.
+    if (!defaults.ReadDword(settings::kDefaultRuntimeRemaining, &defaultLimit) && defaults.Busy()) {
+        return;
+    }
+    m_runtimeLimitToRestore = false;
     CRegistryKey settingsKey(settings::kSettingsKey, HKEY_LOCAL_MACHINE, true);
     settingsKey.WriteDword(settings::kRuntimeRemainingLimit, defaultLimit);
 }

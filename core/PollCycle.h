@@ -56,6 +56,7 @@ private:
     CEventGenerator m_generator;
     CUPSData* m_snapshot = nullptr;
     std::uint32_t m_previousStatusWord = 0;
+    bool m_runtimeLimitToRestore = false;  // the long runtime ended; the default is not yet read
 };
 
 // Whether any event that changes what the window shows is among these.

@@ -6,20 +6,24 @@
 using platform::RegistryStore;
 using platform::RegResult;
 using platform::RegValue;
+using platform::RegWait;
 
 CRegistryKey::CRegistryKey(const char* path, RegRoot root, bool create)
     : m_path{}, m_root(root), m_state(NotOpen) {
     std::strncpy(m_path, path ? path : "", sizeof(m_path) - 1);
-    if (create) {
+    if (Reopen(RegWait::Brief)) {
+        // An existing key opens without a write, so that opening it at every tick does not take
+        // the store's write lock.
+        m_state = Opened;
+    } else if (create) {
         m_handle = std::make_unique<RegistryStore>(m_root);
         bool created = false;
         if (m_handle->CreateKey(m_path, &created) == RegResult::Ok) {
             m_state = created ? Created : Opened;
+            m_busy = false;
         } else {
             m_handle.reset();
         }
-    } else if (Reopen()) {
-        m_state = Opened;
     }
 }
 
@@ -27,18 +31,38 @@ CRegistryKey::~CRegistryKey() { CloseHandle(); }
 
 void CRegistryKey::CloseHandle() { m_handle.reset(); }
 
-bool CRegistryKey::Reopen() {
+bool CRegistryKey::Reopen(RegWait wait) {
     CloseHandle();
     auto store = std::make_unique<RegistryStore>(m_root);
-    if (!store->KeyExists(m_path)) return false;
+    bool exists = false;
+    const RegResult run = store->Read(
+        [&](platform::RegTransaction& t) {
+            exists = t.KeyExists(m_path);
+            return true;
+        },
+        wait);
+    m_busy = run == RegResult::Busy;
+    if (run != RegResult::Ok || !exists) return false;
     m_handle = std::move(store);
     return true;
+}
+
+bool CRegistryKey::Get(const char* name, RegValue* out) {
+    RegResult found = RegResult::NotFound;
+    const RegResult run = m_handle->Read(
+        [&](platform::RegTransaction& t) {
+            found = t.GetValue(m_path, name ? name : "", out);
+            return true;
+        },
+        RegWait::Brief);
+    m_busy = run == RegResult::Busy;
+    return run == RegResult::Ok && found == RegResult::Ok;
 }
 
 bool CRegistryKey::ReadDword(const char* name, std::uint32_t* value) {
     if (m_state == NotOpen || !m_handle || !value) return false;
     RegValue stored;
-    if (m_handle->GetValue(m_path, name, &stored) != RegResult::Ok) return false;
+    if (!Get(name, &stored)) return false;
     // The query has room for 4 bytes and ignores the stored type: shorter data fills the low
     // bytes and leaves the rest as the caller preset them; longer data does not fit and fails.
     if (stored.data.size() > sizeof(*value)) return false;
@@ -62,7 +86,7 @@ bool CRegistryKey::ReadDword(const char* name, std::int32_t* value) {
 bool CRegistryKey::ReadString(const char* name, char* buffer, std::uint32_t* size) {
     if (m_state == NotOpen || !m_handle || !buffer || !size) return false;
     RegValue stored;
-    if (m_handle->GetValue(m_path, name, &stored) != RegResult::Ok) return false;
+    if (!Get(name, &stored)) return false;
     // Callers treat the buffer as a C string, so a value stored without its terminating NUL
     // gets one; a value that cannot be stored with it does not fit.
     std::vector<std::uint8_t> data = std::move(stored.data);
@@ -97,8 +121,10 @@ bool CRegistryKey::WriteString(const char* name, const char* text, std::uint32_t
 
 bool CRegistryKey::SetValue(const char* name, const platform::RegValue& value) {
     // A write closes the read handle, sets the value through a fresh one and opens the key again,
-    // so that the object reads the value it wrote.
-    const bool written = Reopen() && m_handle->SetValue(m_path, name, value) == RegResult::Ok;
-    Reopen();
+    // so that the object reads the value it wrote. A change waits for the store as long as it
+    // allows: the value is one somebody chose.
+    const bool written =
+        Reopen(RegWait::Full) && m_handle->SetValue(m_path, name, value) == RegResult::Ok;
+    Reopen(RegWait::Full);
     return written;
 }

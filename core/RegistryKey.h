@@ -1,6 +1,8 @@
 #pragma once
 // One registry key opened for the length of one operation. Failures are silent: a read that fails
-// leaves the caller's variable as the caller preset it.
+// leaves the caller's variable as the caller preset it. Opening and reading wait only a moment
+// for a store another program keeps locked, and Busy() then tells the caller that nothing is
+// known (which is not the same as a missing value); writes wait as long as the store allows.
 
 #include <cstdint>
 #include <memory>
@@ -31,9 +33,13 @@ public:
     bool WriteString(const char* name, const char* text, std::uint32_t byteCount);
 
     std::uint32_t GetState() const { return m_state; }
+    // The last open or read met a store another program keeps locked: the caller keeps the
+    // answer it had and derives no write from this one.
+    bool Busy() const { return m_busy; }
 
 private:
-    bool Reopen();
+    bool Reopen(platform::RegWait wait);
+    bool Get(const char* name, platform::RegValue* out);
     bool SetValue(const char* name, const platform::RegValue& value);
     void CloseHandle();
 
@@ -41,4 +47,5 @@ private:
     RegRoot m_root;
     std::unique_ptr<platform::RegistryStore> m_handle;  // open handle, null when not open
     std::uint32_t m_state;
+    bool m_busy = false;
 };

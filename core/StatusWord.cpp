@@ -6,10 +6,14 @@
 
 namespace {
 
-bool DwordIs(const char* key, const char* name, bool (*test)(std::uint32_t)) {
+// The bit as the setting gives it. A store another program keeps locked tells nothing, so the
+// bit stays as the last poll found it rather than dropping.
+std::uint32_t SettingBit(const char* key, const char* name, bool (*test)(std::uint32_t),
+                         std::uint32_t bit, std::uint32_t previousWord) {
     CRegistryKey reg(key, HKEY_LOCAL_MACHINE, false);
     std::uint32_t value = 0;
-    return reg.ReadDword(name, &value) && test(value);
+    if (reg.ReadDword(name, &value)) return test(value) ? bit : 0;
+    return reg.Busy() ? previousWord & bit : 0;
 }
 
 bool IsOne(std::uint32_t v) { return v == 1; }
@@ -17,15 +21,16 @@ bool IsNonZero(std::uint32_t v) { return v != 0; }
 
 }  // namespace
 
-std::uint32_t ComputeStatusWord(CEventGenerator& generator, const CUPSData* snapshot) {
+std::uint32_t ComputeStatusWord(CEventGenerator& generator, const CUPSData* snapshot,
+                                std::uint32_t previousWord) {
     if (!snapshot) return 0;
     std::uint32_t word = 0;
-    if (DwordIs(settings::kTechnicalDataKey, settings::kNormalVoltageUPS, IsNonZero)) {
-        word |= StatusNormalVoltageUps;
-    }
-    if (DwordIs(settings::kSettingsKey, settings::kAdvancedUPS, IsOne)) word |= StatusAdvancedUps;
-    if (DwordIs(settings::kTechnicalDataKey, settings::kTestUsage, IsOne))
-        word |= StatusSelfTestInUse;
+    word |= SettingBit(settings::kTechnicalDataKey, settings::kNormalVoltageUPS, IsNonZero,
+                       StatusNormalVoltageUps, previousWord);
+    word |= SettingBit(settings::kSettingsKey, settings::kAdvancedUPS, IsOne, StatusAdvancedUps,
+                       previousWord);
+    word |= SettingBit(settings::kTechnicalDataKey, settings::kTestUsage, IsOne,
+                       StatusSelfTestInUse, previousWord);
 
     // Only a device that reports equal bounds for the first transfer point has a fixed one.
     double maxVolts = 0, minVolts = 0;
@@ -34,9 +39,8 @@ std::uint32_t ComputeStatusWord(CEventGenerator& generator, const CUPSData* snap
                        maxVolts == minVolts;
     if (!fixed) word |= StatusTransferAdjustable;
 
-    if (DwordIs(settings::kTechnicalDataKey, settings::kLongrunUPS, IsNonZero)) {
-        word |= StatusLongRuntimeUps;
-    }
+    word |= SettingBit(settings::kTechnicalDataKey, settings::kLongrunUPS, IsNonZero,
+                       StatusLongRuntimeUps, previousWord);
     double unused = 0;
     if (generator.GetDataItem(OutletSetting1, &unused) == RESULT_OK) word |= StatusOutletControl;
     if (MayChangeSettings()) word |= StatusMayChangeSettings;

@@ -17,4 +17,7 @@ constexpr std::uint32_t StatusMayChangeSettings = 0x80;
 constexpr std::uint32_t StatusLoadCapacity = 0x100;
 
 // 0 when there is no snapshot; otherwise the settings, the device's answers and the user's rights.
-std::uint32_t ComputeStatusWord(CEventGenerator& generator, const CUPSData* snapshot);
+// A setting the store cannot give now (another program keeps it locked) keeps its bit from
+// previousWord.
+std::uint32_t ComputeStatusWord(CEventGenerator& generator, const CUPSData* snapshot,
+                                std::uint32_t previousWord);

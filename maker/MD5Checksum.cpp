@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/LittleEndian.h"
+
 namespace {
 
 constexpr std::uint32_t kShift[64] = {
@@ -25,15 +27,6 @@ constexpr std::uint32_t kSine[64] = {
 };
 
 std::uint32_t RotateLeft(std::uint32_t x, std::uint32_t n) { return (x << n) | (x >> (32 - n)); }
-
-std::uint32_t LoadLittleEndian(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-void StoreLittleEndian(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -62,8 +55,8 @@ void CMD5Checksum::Update(const std::uint8_t* bytes, std::uint32_t count) {
 
 void CMD5Checksum::FinalHex(char* out) {
     std::uint8_t length[8];
-    StoreLittleEndian(length, m_bitCount[0]);
-    StoreLittleEndian(length + 4, m_bitCount[1]);
+    little_endian::PutU32(length, m_bitCount[0]);
+    little_endian::PutU32(length + 4, m_bitCount[1]);
     // One 0x80 byte, then zeros up to 56 bytes modulo 64, then the bit count.
     const std::uint32_t used = (m_bitCount[0] >> 3) & 0x3f;
     const std::uint32_t padding = used < 56 ? 56 - used : 120 - used;
@@ -84,7 +77,7 @@ void CMD5Checksum::FinalHex(char* out) {
 
 void CMD5Checksum::Transform(const std::uint8_t block[64]) {
     std::uint32_t x[16];
-    for (int i = 0; i < 16; ++i) x[i] = LoadLittleEndian(block + 4 * i);
+    for (int i = 0; i < 16; ++i) x[i] = little_endian::U32(block + 4 * i);
     std::uint32_t a = m_digest[0], b = m_digest[1], c = m_digest[2], d = m_digest[3];
     for (int i = 0; i < 64; ++i) {
         std::uint32_t f;

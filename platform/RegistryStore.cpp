@@ -1,10 +1,13 @@
 #include "platform/RegistryStore.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
+#include "platform/LittleEndian.h"
 #include "platform/SqliteHive.h"
 
 namespace platform {
@@ -29,6 +32,11 @@ std::string UserConfigFolder() {
     return HomeFolder() + "/.config";
 }
 
+bool FileMissing(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 // A run's outcome for a shortcut: the operation's own result once the run itself went through.
 RegResult Outcome(RegResult run, RegResult operation) {
     return run == RegResult::Ok || run == RegResult::RolledBack ? operation : run;
@@ -37,9 +45,9 @@ RegResult Outcome(RegResult run, RegResult operation) {
 }  // namespace
 
 RegValue RegValue::Dword(std::uint32_t v) {
-    return {RegType::Dword,
-            {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)}};
+    RegValue value{RegType::Dword, std::vector<std::uint8_t>(4)};
+    little_endian::PutU32(value.data.data(), v);
+    return value;
 }
 
 RegValue RegValue::Sz(const std::string& text) {
@@ -52,11 +60,6 @@ RegValue RegValue::Binary(std::vector<std::uint8_t> bytes) {
     return {RegType::Binary, std::move(bytes)};
 }
 
-class RegistryStore::Impl : public SqliteHive {
-public:
-    using SqliteHive::SqliteHive;
-};
-
 std::string RegistryStore::PathOf(RegHive hive) {
     if (hive == RegHive::LocalMachine) {
         return EnvOr("VELUNDER_MACHINE_STORE", "/var/lib/velunder/machine.db");
@@ -67,22 +70,41 @@ std::string RegistryStore::PathOf(RegHive hive) {
 RegistryStore::RegistryStore(RegHive hive) : RegistryStore(hive, PathOf(hive)) {}
 
 RegistryStore::RegistryStore(RegHive hive, std::string filePath)
-    : m_hive(hive),
-      m_path(std::move(filePath)),
-      // The user's own settings folder is private; the machine's is readable by every user.
-      m_impl(std::make_unique<Impl>(m_path, hive == RegHive::CurrentUser ? 0700 : 0755)) {}
+    : m_hive(hive), m_path(std::move(filePath)) {}
 
 RegistryStore::~RegistryStore() = default;
 
-RegResult RegistryStore::Transact(const std::function<bool(RegTransaction&)>& fn) {
-    return m_impl->Run(SqliteHive::Mode::Write, fn);
+mode_t RegistryStore::FolderMode() const {
+    // The user's own settings folder is private; the machine's is readable by every user.
+    return m_hive == RegHive::CurrentUser ? 0700 : 0755;
 }
 
-RegResult RegistryStore::Read(const std::function<bool(RegTransaction&)>& fn) {
-    return m_impl->Run(SqliteHive::Mode::Read, fn);
+RegResult RegistryStore::Transact(const std::function<bool(RegTransaction&)>& fn, RegWait wait) {
+    const auto hive = SqliteHive::ForThisThread(m_path, FolderMode());
+    const RegResult result = hive->Run(SqliteHive::Mode::Write, wait, fn);
+    m_error = hive->LastError();
+    return result;
 }
 
-const std::string& RegistryStore::LastError() const { return m_impl->LastError(); }
+RegResult RegistryStore::Read(const std::function<bool(RegTransaction&)>& fn, RegWait wait) {
+    const auto hive = SqliteHive::ForThisThread(m_path, FolderMode());
+    const RegResult result = hive->Run(SqliteHive::Mode::Read, wait, fn);
+    m_error = hive->LastError();
+    return result;
+}
+
+RegResult RegistryStore::TransactTogether(
+    RegistryStore& other,
+    const std::function<bool(RegTransaction& mine, RegTransaction& theirs)>& fn) {
+    // A connection of its own: attaching belongs to one call, and the connection must be one
+    // opened for writing so that the attached file may be created.
+    SqliteHive hive(m_path, FolderMode());
+    const RegResult result = hive.RunTogether(SqliteHive(other.m_path, other.FolderMode()), fn);
+    m_error = hive.LastError();
+    return result;
+}
+
+const std::string& RegistryStore::LastError() const { return m_error; }
 
 bool RegistryStore::KeyExists(const std::string& key) {
     bool exists = false;
@@ -122,7 +144,7 @@ RegResult RegistryStore::SetValue(const std::string& key, const std::string& nam
 }
 
 RegResult RegistryStore::DeleteValue(const std::string& key, const std::string& name) {
-    if (m_impl->FileMissing()) return RegResult::NotFound;
+    if (FileMissing(m_path)) return RegResult::NotFound;
     RegResult result = RegResult::NotFound;
     const RegResult run = Transact([&](RegTransaction& t) {
         result = t.DeleteValue(key, name);
@@ -132,7 +154,7 @@ RegResult RegistryStore::DeleteValue(const std::string& key, const std::string& 
 }
 
 RegResult RegistryStore::DeleteKey(const std::string& key) {
-    if (m_impl->FileMissing()) return RegResult::NotFound;
+    if (FileMissing(m_path)) return RegResult::NotFound;
     RegResult result = RegResult::NotFound;
     const RegResult run = Transact([&](RegTransaction& t) {
         result = t.DeleteKey(key);

@@ -1,12 +1,14 @@
 #pragma once
 // The settings store: a registry-like tree of keys and typed values, one SQLite file per hive.
 // Key paths ("SOFTWARE\\QEL\\...") and value names compare case-insensitively and keep their case.
-// Several processes may use one hive at once; every call is one transaction. One object serves
-// one thread at a time; open one per thread (they are cheap).
+// Several processes may use one hive at once; every call is one transaction. Each thread keeps
+// one connection per hive file and reuses it, so store objects are cheap; values are still read
+// from the file at every call. One object serves one thread at a time.
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,9 @@ struct RegNamedValue {
 enum class RegResult {
     Ok,
     NotFound,          // the key or value does not exist (a missing store file reads this way)
-    StoreUnavailable,  // the file is not a database, cannot be opened, or stays locked
+    StoreUnavailable,  // the file is not a database or cannot be opened
+    Busy,              // another program kept the store locked for longer than the call waits:
+                       // nothing was read or changed, which says nothing about the values
     InvalidArgument,   // empty or malformed key path
     RolledBack,        // the callback of Transact or Read returned false; nothing was changed
 };
@@ -61,6 +65,14 @@ public:
     virtual RegResult ListSubkeys(const std::string& key, std::vector<std::string>* out) = 0;
 };
 
+// How long a call waits while another program holds the store locked.
+enum class RegWait {
+    Full,   // until the lock wait limit: tools, and every change a user asked for
+    Brief,  // a moment, for reads a window waits on; after a Busy answer the next calls of
+            // this thread on the same store try once without waiting, until one gets through
+    None,   // one try
+};
+
 class RegistryStore {
 public:
     // The hive's file: VELUNDER_MACHINE_STORE / VELUNDER_USER_STORE when set, else
@@ -81,13 +93,22 @@ public:
     // StoreUnavailable without calling fn. Read-modify-write sequences belong in here.
     // A missing file is created (with its folder) as for any write. An SQLite error inside fn
     // rolls back and gives StoreUnavailable even when fn returns true.
-    RegResult Transact(const std::function<bool(RegTransaction&)>& fn);
+    RegResult Transact(const std::function<bool(RegTransaction&)>& fn,
+                       RegWait wait = RegWait::Full);
 
     // Runs fn on one consistent snapshot without taking the write lock: never creates the file,
     // works on a hive the user may only read; write calls inside fail with StoreUnavailable.
-    RegResult Read(const std::function<bool(RegTransaction&)>& fn);
+    RegResult Read(const std::function<bool(RegTransaction&)>& fn, RegWait wait = RegWait::Full);
 
-    // Why the last call gave StoreUnavailable, for messages to operators ("" after success).
+    // One write transaction over this store and other: both commit together or neither does
+    // (other is attached to this store's connection for the length of the call). Failures are
+    // told by this object's LastError.
+    RegResult TransactTogether(
+        RegistryStore& other,
+        const std::function<bool(RegTransaction& mine, RegTransaction& theirs)>& fn);
+
+    // Why the last call gave StoreUnavailable or Busy, for messages to operators ("" after
+    // success).
     const std::string& LastError() const;
 
     // Single-operation shortcuts, each its own transaction. Reads and deletes never create the
@@ -103,10 +124,11 @@ public:
     RegResult ListSubkeys(const std::string& key, std::vector<std::string>* out);
 
 private:
-    class Impl;
+    mode_t FolderMode() const;
+
     RegHive m_hive;
     std::string m_path;
-    std::unique_ptr<Impl> m_impl;
+    std::string m_error;
 };
 
 }  // namespace platform

@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/SqliteRegTransaction.h"
 #include "platform/SqliteStatement.h"
@@ -21,23 +24,48 @@ constexpr std::int64_t kSchemaVersion = 1;
 
 // Each statement waits this long for a lock; BEGIN and COMMIT retry on top of it up to the
 // overall limit, so that a burst of writers from several processes is waited out.
+// VELUNDER_STORE_LOCK_WAIT_MS shortens the limit for tests that wait out a lock on purpose.
 constexpr int kBusyTimeoutMs = 5000;
-constexpr auto kLockWaitLimit = std::chrono::seconds(30);
+constexpr int kLockWaitLimitMs = 30000;
+// A brief wait covers another program's ordinary commit, which holds the lock for milliseconds.
+constexpr int kBriefWaitMs = 100;
+// Connections a thread keeps open: the two hives, with room for a tool or test that uses more.
+constexpr std::size_t kConnectionsPerThread = 4;
 
-constexpr const char* kSchema =
-    "CREATE TABLE reg_keys("
-    "  fold TEXT NOT NULL PRIMARY KEY,"  // the path with ASCII letters lower-cased
-    "  parent TEXT NOT NULL,"            // fold of the parent key, "" below the root
-    "  name TEXT NOT NULL"               // the last component, case kept
-    ") WITHOUT ROWID;"
-    "CREATE INDEX reg_keys_by_parent ON reg_keys(parent, fold);"
-    "CREATE TABLE reg_values("
-    "  key TEXT NOT NULL,"
-    "  fold TEXT NOT NULL,"
-    "  name TEXT NOT NULL,"
-    "  type INTEGER NOT NULL,"
-    "  data BLOB NOT NULL,"
-    "  UNIQUE(key, fold));";
+std::string SchemaSql(const std::string& schema) {
+    return "CREATE TABLE " + schema +
+           ".reg_keys("
+           "  fold TEXT NOT NULL PRIMARY KEY,"  // the path with ASCII letters lower-cased
+           "  parent TEXT NOT NULL,"            // fold of the parent key, "" below the root
+           "  name TEXT NOT NULL"               // the last component, case kept
+           ") WITHOUT ROWID;"
+           "CREATE INDEX " +
+           schema +
+           ".reg_keys_by_parent ON reg_keys(parent, fold);"
+           "CREATE TABLE " +
+           schema +
+           ".reg_values("
+           "  key TEXT NOT NULL,"
+           "  fold TEXT NOT NULL,"
+           "  name TEXT NOT NULL,"
+           "  type INTEGER NOT NULL,"
+           "  data BLOB NOT NULL,"
+           "  UNIQUE(key, fold));"
+           "PRAGMA " +
+           schema + ".application_id = " + std::to_string(kApplicationId) +
+           ";"
+           "PRAGMA " +
+           schema + ".user_version = " + std::to_string(kSchemaVersion) + ";";
+}
+
+int LockWaitLimitMs() {
+    static const int limit = [] {
+        const char* text = std::getenv("VELUNDER_STORE_LOCK_WAIT_MS");
+        const long ms = text && *text ? std::strtol(text, nullptr, 10) : 0;
+        return ms > 0 && ms < kLockWaitLimitMs ? static_cast<int>(ms) : kLockWaitLimitMs;
+    }();
+    return limit;
+}
 
 bool MakeFolders(const std::string& filePath, mode_t mode) {
     for (std::size_t slash = filePath.find('/', 1); slash != std::string::npos;
@@ -50,29 +78,68 @@ bool MakeFolders(const std::string& filePath, mode_t mode) {
 
 bool IsBusy(int rc) { return rc == SQLITE_BUSY || rc == SQLITE_LOCKED; }
 
+// The name the other hive of a joint transaction is attached under (the ATTACH and DETACH
+// statements spell it too).
+constexpr const char* kAttached = "theirs";
+
 }  // namespace
+
+std::shared_ptr<SqliteHive> SqliteHive::ForThisThread(const std::string& path, mode_t folderMode) {
+    // Most recently used first. A connection somebody still holds is in use further up the
+    // stack (a call made from inside another call's callback) and cannot begin a second
+    // transaction; such a caller gets a connection of its own.
+    thread_local std::vector<std::shared_ptr<SqliteHive>> connections;
+    const auto found = std::find_if(connections.begin(), connections.end(), [&](const auto& hive) {
+        return hive->m_path == path && hive.use_count() == 1;
+    });
+    std::shared_ptr<SqliteHive> hive =
+        found != connections.end() ? *found : std::make_shared<SqliteHive>(path, folderMode);
+    if (found != connections.end()) connections.erase(found);
+    connections.insert(connections.begin(), hive);
+    if (connections.size() > kConnectionsPerThread) connections.pop_back();
+    return hive;
+}
 
 SqliteHive::SqliteHive(std::string path, mode_t folderMode)
     : m_path(std::move(path)), m_folderMode(folderMode) {}
 
-SqliteHive::~SqliteHive() { sqlite3_close_v2(m_db); }
+SqliteHive::~SqliteHive() { Close(); }
 
-bool SqliteHive::FileMissing() const {
-    struct stat st;
-    return stat(m_path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+void SqliteHive::Close() {
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_busyTimeoutMs = -1;
+    m_schemaSeen = false;
 }
 
-RegResult SqliteHive::Unavailable(const std::string& why) {
-    m_error = m_path + ": " + why;
+RegResult SqliteHive::Unavailable(const std::string& why, const std::string& filePath) {
+    m_error = (filePath.empty() ? m_path : filePath) + ": " + why;
     return RegResult::StoreUnavailable;
 }
 
-RegResult SqliteHive::UnavailableFromDb(const std::string& doing) {
+RegResult SqliteHive::UnavailableFromDb(const std::string& doing, const std::string& filePath) {
     const int rc = sqlite3_errcode(m_db);
-    if (rc == SQLITE_NOTADB) return Unavailable("the file is not a settings store");
-    if (IsBusy(rc)) return Unavailable("the store stays locked by another program");
-    if (rc == SQLITE_READONLY) return Unavailable("no permission to change the store");
-    return Unavailable(doing + ": " + sqlite3_errmsg(m_db));
+    if (rc == SQLITE_NOTADB) return Unavailable("the file is not a settings store", filePath);
+    if (IsBusy(rc)) {
+        Unavailable("the store stays locked by another program", filePath);
+        return RegResult::Busy;
+    }
+    if (rc == SQLITE_READONLY) return Unavailable("no permission to change the store", filePath);
+    return Unavailable(doing + ": " + sqlite3_errmsg(m_db), filePath);
+}
+
+RegResult SqliteHive::FromTransactionError(bool busy, const std::string& error) {
+    if (!busy) return Unavailable(error);
+    Unavailable("the store stays locked by another program");
+    return RegResult::Busy;
+}
+
+void SqliteHive::CloseIfReplaced() {
+    // Whoever replaces the file (a restore, a new install) renames a new one into its place;
+    // the open connection would go on reading the old one.
+    if (!m_db) return;
+    struct stat st;
+    if (stat(m_path.c_str(), &st) != 0 || st.st_dev != m_device || st.st_ino != m_inode) Close();
 }
 
 RegResult SqliteHive::Open(Mode mode, bool* missing) {
@@ -92,20 +159,22 @@ RegResult SqliteHive::Open(Mode mode, bool* missing) {
         if (!MakeFolders(m_path, m_folderMode)) {
             return Unavailable(std::string("cannot create its folder: ") + std::strerror(errno));
         }
-        flags |= SQLITE_OPEN_CREATE;
     } else if (!S_ISREG(st.st_mode)) {
         return Unavailable("not a regular file");
     }
-    // An existing file is opened without SQLITE_OPEN_CREATE, so a file that vanished in the
-    // meantime is not silently replaced by an empty one. Without write permission SQLite falls
-    // back to reading, which is what a user needs for a hive owned by root.
+    // A write may create the file; a read never does, so the file it opened was there. Without
+    // write permission SQLite falls back to reading, which is what a user needs for a hive owned
+    // by root.
+    if (mode == Mode::Write) flags |= SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         const std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
+        Close();
         return Unavailable("cannot open: " + why);
     }
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    if (stat(m_path.c_str(), &st) == 0) {
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
+    }
     // The journal mode stays DELETE (SQLite's default, never changed here): WAL would need
     // write access to the -shm file, and users must be able to read a hive that root owns.
     if (mode == Mode::Write && sqlite3_db_readonly(m_db, "main") == 1) {
@@ -114,11 +183,25 @@ RegResult SqliteHive::Open(Mode mode, bool* missing) {
     return RegResult::Ok;
 }
 
+void SqliteHive::ApplyWait(RegWait wait) {
+    m_wait = wait;
+    int ms = 0;
+    if (wait == RegWait::Full) ms = std::min(kBusyTimeoutMs, LockWaitLimitMs());
+    if (wait == RegWait::Brief && !m_lastBusy) ms = kBriefWaitMs;
+    if (ms == m_busyTimeoutMs) return;
+    sqlite3_busy_timeout(m_db, ms);
+    m_busyTimeoutMs = ms;
+}
+
 int SqliteHive::ExecWithRetry(const char* sql) {
-    const auto deadline = std::chrono::steady_clock::now() + kLockWaitLimit;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitLimitMs());
     for (;;) {
         const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
-        if (!IsBusy(rc) || std::chrono::steady_clock::now() >= deadline) return rc;
+        if (!IsBusy(rc) || m_wait != RegWait::Full ||
+            std::chrono::steady_clock::now() >= deadline) {
+            return rc;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
@@ -128,9 +211,9 @@ RegResult SqliteHive::Begin(Mode mode) {
     return rc == SQLITE_OK ? RegResult::Ok : UnavailableFromDb("starting a transaction");
 }
 
-RegResult SqliteHive::CheckContent(Content* content) {
-    auto pragma = [this](const char* sql, std::int64_t* value) {
-        SqliteStatement query(m_db, sql);
+RegResult SqliteHive::CheckContent(const std::string& schema, Content* content) {
+    auto pragma = [this](const std::string& sql, std::int64_t* value) {
+        SqliteStatement query(m_db, sql.c_str());
         if (query.Step() != SQLITE_ROW) return false;
         *value = query.Int(0);
         return true;
@@ -138,10 +221,10 @@ RegResult SqliteHive::CheckContent(Content* content) {
     std::int64_t applicationId = 0;
     std::int64_t version = 0;
     std::int64_t objects = 0;
-    if (!pragma("PRAGMA application_id", &applicationId) ||
-        !pragma("PRAGMA user_version", &version) ||
-        !pragma("SELECT count(*) FROM sqlite_master", &objects)) {
-        return UnavailableFromDb("reading the schema");
+    if (!pragma("PRAGMA " + schema + ".application_id", &applicationId) ||
+        !pragma("PRAGMA " + schema + ".user_version", &version) ||
+        !pragma("SELECT count(*) FROM " + schema + ".sqlite_master", &objects)) {
+        return RegResult::StoreUnavailable;
     }
     if (applicationId == kApplicationId && version == kSchemaVersion) {
         *content = Content::Ours;
@@ -153,13 +236,33 @@ RegResult SqliteHive::CheckContent(Content* content) {
     return RegResult::Ok;
 }
 
-RegResult SqliteHive::CreateSchema() {
-    const std::string sql = std::string(kSchema) +
-                            "PRAGMA application_id = " + std::to_string(kApplicationId) + ";" +
-                            "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
-    return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK
+RegResult SqliteHive::CreateSchema(const std::string& schema) {
+    return sqlite3_exec(m_db, SchemaSql(schema).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK
                ? RegResult::Ok
-               : UnavailableFromDb("creating the store");
+               : RegResult::StoreUnavailable;
+}
+
+RegResult SqliteHive::Prepare(const std::string& schema, const std::string& filePath, Mode mode,
+                              bool* empty) {
+    *empty = false;
+    // Once this connection has seen the schema it stays this store's: the open file cannot turn
+    // into another program's database underneath it.
+    const bool main = schema == "main";
+    if (main && m_schemaSeen) return RegResult::Ok;
+    Content content = Content::Ours;
+    if (CheckContent(schema, &content) != RegResult::Ok) {
+        return UnavailableFromDb("reading the schema", filePath);
+    }
+    // A schema made by this transaction counts only once it is committed and seen again.
+    if (main) m_schemaSeen = content == Content::Ours;
+    if (content == Content::Foreign) {
+        return Unavailable("the database holds something other than a settings store", filePath);
+    }
+    if (content == Content::Empty && mode == Mode::Write && CreateSchema(schema) != RegResult::Ok) {
+        return UnavailableFromDb("creating the store", filePath);
+    }
+    *empty = content == Content::Empty && mode == Mode::Read;
+    return RegResult::Ok;
 }
 
 RegResult SqliteHive::Commit() {
@@ -175,8 +278,9 @@ void SqliteHive::RollbackIfOpen() {
     }
 }
 
-RegResult SqliteHive::Run(Mode mode, const std::function<bool(RegTransaction&)>& fn) {
+RegResult SqliteHive::Run(Mode mode, RegWait wait, const std::function<bool(RegTransaction&)>& fn) {
     m_error.clear();
+    CloseIfReplaced();
     bool missing = false;
     RegResult result = Open(mode, &missing);
     if (result != RegResult::Ok) return result;
@@ -187,38 +291,82 @@ RegResult SqliteHive::Run(Mode mode, const std::function<bool(RegTransaction&)>&
         return keep ? RegResult::Ok : RegResult::RolledBack;
     }
 
-    // Whatever happens below (fn may even throw), no transaction is left open.
+    ApplyWait(wait);
+    // Whatever happens below (fn may even throw), no transaction is left open and the next
+    // call knows whether this one met a busy store.
     struct Guard {
         SqliteHive* hive;
-        ~Guard() { hive->RollbackIfOpen(); }
-    } guard{this};
+        RegResult* result;
+        ~Guard() {
+            hive->RollbackIfOpen();
+            hive->m_lastBusy = *result == RegResult::Busy;
+        }
+    } guard{this, &result};
 
     result = Begin(mode);
     if (result != RegResult::Ok) return result;
-    // Once this connection has seen the schema it stays this store's: the open file cannot turn
-    // into another program's database underneath it.
-    Content content = Content::Ours;
-    if (!m_schemaSeen) {
-        result = CheckContent(&content);
-        if (result != RegResult::Ok) return result;
-        // A schema made by this transaction counts only once it is committed and seen again.
-        m_schemaSeen = content == Content::Ours;
+    bool empty = false;
+    result = Prepare("main", m_path, mode, &empty);
+    if (result != RegResult::Ok) return result;
+
+    SqliteRegTransaction transaction(empty ? nullptr : m_db, mode == Mode::Write);
+    const bool keep = fn(transaction);
+    if (transaction.Failed()) {
+        return result = FromTransactionError(transaction.Busy(), transaction.Error());
     }
-    if (content == Content::Foreign) {
-        return Unavailable("the database holds something other than a settings store");
+    if (!keep) return result = RegResult::RolledBack;
+    return result = Commit();
+}
+
+RegResult SqliteHive::RunTogether(
+    const SqliteHive& other,
+    const std::function<bool(RegTransaction& mine, RegTransaction& theirs)>& fn) {
+    m_error.clear();
+    bool missing = false;
+    RegResult result = Open(Mode::Write, &missing);
+    if (result != RegResult::Ok) return result;
+    ApplyWait(RegWait::Full);
+
+    struct stat st;
+    if (stat(other.m_path.c_str(), &st) != 0) {
+        if (!MakeFolders(other.m_path, other.m_folderMode)) {
+            return Unavailable(std::string("cannot create its folder: ") + std::strerror(errno),
+                               other.m_path);
+        }
+    } else if (!S_ISREG(st.st_mode)) {
+        return Unavailable("not a regular file", other.m_path);
     }
-    if (content == Content::Empty && mode == Mode::Write) {
-        result = CreateSchema();
-        if (result != RegResult::Ok) return result;
-        content = Content::Ours;
+    // The connection was opened for writing, so attaching creates a missing file as a write to
+    // it would.
+    SqliteStatement attach(m_db, "ATTACH DATABASE ?1 AS theirs");
+    if (attach.Bind(1, other.m_path).Step() != SQLITE_DONE) {
+        return UnavailableFromDb("attaching", other.m_path);
+    }
+    struct Guard {
+        SqliteHive* hive;
+        ~Guard() {
+            hive->RollbackIfOpen();
+            sqlite3_exec(hive->m_db, "DETACH DATABASE theirs", nullptr, nullptr, nullptr);
+        }
+    } guard{this};
+    if (sqlite3_db_readonly(m_db, kAttached) == 1) {
+        return Unavailable("no permission to change the store", other.m_path);
     }
 
-    SqliteRegTransaction transaction(content == Content::Ours ? m_db : nullptr,
-                                     mode == Mode::Write);
-    const bool keep = fn(transaction);
-    if (transaction.Failed()) return Unavailable(transaction.Error());
-    if (!keep) return RegResult::RolledBack;
-    return Commit();
+    result = Begin(Mode::Write);
+    if (result != RegResult::Ok) return result;
+    bool empty = false;
+    result = Prepare("main", m_path, Mode::Write, &empty);
+    if (result == RegResult::Ok) result = Prepare(kAttached, other.m_path, Mode::Write, &empty);
+    if (result != RegResult::Ok) return result;
+
+    SqliteRegTransaction mine(m_db, true);
+    SqliteRegTransaction theirs(m_db, true, kAttached);
+    const bool keep = fn(mine, theirs);
+    for (const SqliteRegTransaction* t : {&mine, &theirs}) {
+        if (t->Failed()) return FromTransactionError(t->Busy(), t->Error());
+    }
+    return keep ? Commit() : RegResult::RolledBack;
 }
 
 }  // namespace platform

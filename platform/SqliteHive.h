@@ -1,10 +1,13 @@
 #pragma once
-// The connection to one hive file. It opens the file lazily, never creates it for a read, and
-// never writes to a file that does not already hold this store's schema (or nothing at all).
+// Private to RegistryStore: the connection to one hive file. It opens the file lazily, never
+// creates it for a read, and never writes to a file that does not already hold this store's
+// schema (or nothing at all). The connection stays open across calls and is opened afresh when
+// the file at the path has been replaced or removed.
 
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/RegistryStore.h"
@@ -17,37 +20,62 @@ class SqliteHive {
 public:
     enum class Mode { Read, Write };
 
+    // This thread's connection to the file at path, opened for the first call on it. A
+    // connection that is in use further up this thread's stack is not handed out again.
     // folderMode is used for folders made when the first write creates the file.
+    static std::shared_ptr<SqliteHive> ForThisThread(const std::string& path, mode_t folderMode);
+
     SqliteHive(std::string path, mode_t folderMode);
     ~SqliteHive();
     SqliteHive(const SqliteHive&) = delete;
     SqliteHive& operator=(const SqliteHive&) = delete;
 
-    // One transaction: a snapshot for Read, BEGIN IMMEDIATE for Write (retried while another
-    // process holds the file). fn returning false rolls back and gives RolledBack.
-    RegResult Run(Mode mode, const std::function<bool(RegTransaction&)>& fn);
+    const std::string& Path() const { return m_path; }
 
-    bool FileMissing() const;
+    // One transaction: a snapshot for Read, BEGIN IMMEDIATE for Write (retried while another
+    // process holds the file, as wait allows). fn returning false rolls back and gives
+    // RolledBack.
+    RegResult Run(Mode mode, RegWait wait, const std::function<bool(RegTransaction&)>& fn);
+
+    // One write transaction over this hive and the one at other's path, attached to this
+    // connection only for the call: both commit together or neither does.
+    RegResult RunTogether(
+        const SqliteHive& other,
+        const std::function<bool(RegTransaction& mine, RegTransaction& theirs)>& fn);
+
     const std::string& LastError() const { return m_error; }
 
 private:
     enum class Content { Ours, Empty, Foreign };
 
     RegResult Open(Mode mode, bool* missing);
+    void CloseIfReplaced();
+    void Close();
+    void ApplyWait(RegWait wait);
     RegResult Begin(Mode mode);
-    RegResult CheckContent(Content* content);
-    RegResult CreateSchema();
+    // Checks what the database schema ("main" or an attached one) holds and, for a write,
+    // creates the store in an empty one. filePath names it in messages.
+    RegResult Prepare(const std::string& schema, const std::string& filePath, Mode mode,
+                      bool* empty);
+    RegResult CheckContent(const std::string& schema, Content* content);
+    RegResult CreateSchema(const std::string& schema);
     RegResult Commit();
     void RollbackIfOpen();
-    RegResult Unavailable(const std::string& why);
-    RegResult UnavailableFromDb(const std::string& doing);
-    // Runs sql, retrying while the database is busy, up to the lock wait limit.
+    RegResult Unavailable(const std::string& why, const std::string& filePath = {});
+    RegResult UnavailableFromDb(const std::string& doing, const std::string& filePath = {});
+    RegResult FromTransactionError(bool busy, const std::string& error);
+    // Runs sql, retrying while the database is busy, up to the wait's limit.
     int ExecWithRetry(const char* sql);
 
     std::string m_path;
     mode_t m_folderMode;
     sqlite3* m_db = nullptr;
+    dev_t m_device = 0;  // the file the connection has open
+    ino_t m_inode = 0;
     bool m_schemaSeen = false;
+    bool m_lastBusy = false;  // the last call met a busy store
+    RegWait m_wait = RegWait::Full;
+    int m_busyTimeoutMs = -1;  // as last given to SQLite
     std::string m_error;
 };
 

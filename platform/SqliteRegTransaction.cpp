@@ -30,11 +30,21 @@ std::string DescendantsTo(const std::string& fold) { return fold + ']'; }
 
 }  // namespace
 
-SqliteRegTransaction::SqliteRegTransaction(sqlite3* db, bool writable)
-    : m_db(db), m_writable(writable) {}
+SqliteRegTransaction::SqliteRegTransaction(sqlite3* db, bool writable, std::string schema)
+    : m_db(db), m_writable(writable), m_schema(std::move(schema)) {}
+
+std::string SqliteRegTransaction::Sql(const char* sql) const {
+    std::string text = sql;
+    for (std::size_t at = text.find("{}"); at != std::string::npos; at = text.find("{}", at)) {
+        text.replace(at, 2, m_schema);
+    }
+    return text;
+}
 
 RegResult SqliteRegTransaction::Fail(const std::string& what) {
     m_failed = true;
+    const int rc = m_db ? sqlite3_errcode(m_db) : SQLITE_OK;
+    m_busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
     m_error = what + ": " + (m_db ? sqlite3_errmsg(m_db) : "no database");
     return RegResult::StoreUnavailable;
 }
@@ -47,7 +57,7 @@ bool SqliteRegTransaction::CanWrite() {
 }
 
 RegResult SqliteRegTransaction::FindKey(const std::string& fold) {
-    SqliteStatement find(m_db, "SELECT 1 FROM reg_keys WHERE fold = ?1");
+    SqliteStatement find(m_db, Sql("SELECT 1 FROM {}.reg_keys WHERE fold = ?1").c_str());
     switch (find.Bind(1, fold).Step()) {
         case SQLITE_ROW:
             return RegResult::Ok;
@@ -76,8 +86,9 @@ RegResult SqliteRegTransaction::CreateKey(const std::string& key, bool* created)
         std::string fold = parent.empty() ? RegKeyPath::Fold(component)
                                           : parent + '\\' + RegKeyPath::Fold(component);
         SqliteStatement insert(m_db,
-                               "INSERT INTO reg_keys(fold, parent, name) VALUES(?1, ?2, ?3) "
-                               "ON CONFLICT(fold) DO NOTHING");
+                               Sql("INSERT INTO {}.reg_keys(fold, parent, name) VALUES(?1, ?2, ?3) "
+                                   "ON CONFLICT(fold) DO NOTHING")
+                                   .c_str());
         if (insert.Bind(1, fold).Bind(2, parent).Bind(3, component).Step() != SQLITE_DONE) {
             return Fail("creating a key");
         }
@@ -93,7 +104,8 @@ RegResult SqliteRegTransaction::GetValue(const std::string& key, const std::stri
     const auto parsed = Parse(key);
     if (!parsed || !RegKeyPath::IsValidValueName(name) || !out) return RegResult::InvalidArgument;
     if (!m_db || parsed->IsRoot()) return RegResult::NotFound;
-    SqliteStatement select(m_db, "SELECT type, data FROM reg_values WHERE key = ?1 AND fold = ?2");
+    SqliteStatement select(
+        m_db, Sql("SELECT type, data FROM {}.reg_values WHERE key = ?1 AND fold = ?2").c_str());
     switch (select.Bind(1, parsed->fold).Bind(2, RegKeyPath::Fold(name)).Step()) {
         case SQLITE_ROW:
             out->type = static_cast<RegType>(select.Int(0));
@@ -115,10 +127,10 @@ RegResult SqliteRegTransaction::SetValue(const std::string& key, const std::stri
     const RegResult created = CreateKey(key, nullptr);
     if (created != RegResult::Ok) return created;
     // An existing value keeps the case of its name, as the registry does.
-    SqliteStatement upsert(m_db,
-                           "INSERT INTO reg_values(key, fold, name, type, data) "
-                           "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(key, fold) "
-                           "DO UPDATE SET type = excluded.type, data = excluded.data");
+    SqliteStatement upsert(m_db, Sql("INSERT INTO {}.reg_values(key, fold, name, type, data) "
+                                     "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(key, fold) "
+                                     "DO UPDATE SET type = excluded.type, data = excluded.data")
+                                     .c_str());
     upsert.Bind(1, parsed->fold).Bind(2, RegKeyPath::Fold(name)).Bind(3, name);
     upsert.Bind(4, static_cast<std::int64_t>(value.type)).Bind(5, value.data);
     if (upsert.Step() != SQLITE_DONE) return Fail("writing a value");
@@ -130,7 +142,8 @@ RegResult SqliteRegTransaction::DeleteValue(const std::string& key, const std::s
     if (!parsed || !RegKeyPath::IsValidValueName(name)) return RegResult::InvalidArgument;
     if (!CanWrite()) return RegResult::StoreUnavailable;
     if (parsed->IsRoot()) return RegResult::NotFound;
-    SqliteStatement remove(m_db, "DELETE FROM reg_values WHERE key = ?1 AND fold = ?2");
+    SqliteStatement remove(m_db,
+                           Sql("DELETE FROM {}.reg_values WHERE key = ?1 AND fold = ?2").c_str());
     if (remove.Bind(1, parsed->fold).Bind(2, RegKeyPath::Fold(name)).Step() != SQLITE_DONE) {
         return Fail("deleting a value");
     }
@@ -145,13 +158,13 @@ RegResult SqliteRegTransaction::DeleteKey(const std::string& key) {
     if (found != RegResult::Ok) return found;
     const std::string from = DescendantsFrom(parsed->fold);
     const std::string to = DescendantsTo(parsed->fold);
-    SqliteStatement keys(m_db,
-                         "DELETE FROM reg_keys WHERE fold = ?1 OR (fold >= ?2 AND fold < ?3)");
+    SqliteStatement keys(
+        m_db, Sql("DELETE FROM {}.reg_keys WHERE fold = ?1 OR (fold >= ?2 AND fold < ?3)").c_str());
     if (keys.Bind(1, parsed->fold).Bind(2, from).Bind(3, to).Step() != SQLITE_DONE) {
         return Fail("deleting a key");
     }
-    SqliteStatement values(m_db,
-                           "DELETE FROM reg_values WHERE key = ?1 OR (key >= ?2 AND key < ?3)");
+    SqliteStatement values(
+        m_db, Sql("DELETE FROM {}.reg_values WHERE key = ?1 OR (key >= ?2 AND key < ?3)").c_str());
     if (values.Bind(1, parsed->fold).Bind(2, from).Bind(3, to).Step() != SQLITE_DONE) {
         return Fail("deleting the values of a key");
     }
@@ -168,8 +181,9 @@ RegResult SqliteRegTransaction::ListValues(const std::string& key,
     const RegResult found = FindKey(parsed->fold);
     if (found != RegResult::Ok) return found;
     // Values come back in the order they were first written, as the registry lists them.
-    SqliteStatement select(m_db,
-                           "SELECT name, type, data FROM reg_values WHERE key = ?1 ORDER BY rowid");
+    SqliteStatement select(
+        m_db,
+        Sql("SELECT name, type, data FROM {}.reg_values WHERE key = ?1 ORDER BY rowid").c_str());
     select.Bind(1, parsed->fold);
     int rc;
     while ((rc = select.Step()) == SQLITE_ROW) {
@@ -187,7 +201,8 @@ RegResult SqliteRegTransaction::ListSubkeys(const std::string& key, std::vector<
         const RegResult found = FindKey(parsed->fold);
         if (found != RegResult::Ok) return found;
     }
-    SqliteStatement select(m_db, "SELECT name FROM reg_keys WHERE parent = ?1 ORDER BY fold");
+    SqliteStatement select(
+        m_db, Sql("SELECT name FROM {}.reg_keys WHERE parent = ?1 ORDER BY fold").c_str());
     select.Bind(1, parsed->fold);
     int rc;
     while ((rc = select.Step()) == SQLITE_ROW) out->push_back(select.Text(0));

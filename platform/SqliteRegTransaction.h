@@ -1,5 +1,5 @@
 #pragma once
-// The registry operations on one open SQLite transaction of a hive file.
+// Private to RegistryStore: the registry operations on one open SQLite transaction of a hive file.
 
 #include <string>
 
@@ -13,10 +13,14 @@ class SqliteRegTransaction : public RegTransaction {
 public:
     // db null stands for a store without content (no file yet, or a fresh database): it reads
     // as empty. Write calls on a transaction that is not writable fail with StoreUnavailable.
-    SqliteRegTransaction(sqlite3* db, bool writable);
+    // schema names the database of the connection that holds the hive ("main" or an attached
+    // one).
+    SqliteRegTransaction(sqlite3* db, bool writable, std::string schema = "main");
 
     // An SQLite error happened: the transaction must be rolled back, whatever the caller says.
     bool Failed() const { return m_failed; }
+    // The error was another program's lock.
+    bool Busy() const { return m_busy; }
     const std::string& Error() const { return m_error; }
 
     bool KeyExists(const std::string& key) override;
@@ -34,10 +38,14 @@ private:
     RegResult FindKey(const std::string& fold);
     RegResult Fail(const std::string& what);
     bool CanWrite();
+    // sql with every "{}" replaced by this transaction's schema name.
+    std::string Sql(const char* sql) const;
 
     sqlite3* m_db;
     bool m_writable;
+    std::string m_schema;
     bool m_failed = false;
+    bool m_busy = false;
     std::string m_error;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// One prepared SQLite statement, finalised with the object. Binds and columns are 1- and
-// 0-based as in SQLite.
+// Private to RegistryStore: one prepared SQLite statement, finalised with the object. Binds and
+// columns are 1- and 0-based as in SQLite.
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "records/EventLogFigures.h"
 
+#include "platform/LittleEndian.h"
 #include "records/EventTimeArithmetic.h"
 #include "records/KnownCodes.h"
-#include "records/LittleEndian.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "records/EventLogRecord.h"
 
-#include "records/LittleEndian.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 

@@ -96,18 +96,29 @@ bool IsRegularFile(int fd, std::uint64_t* size) {
     return true;
 }
 
-// The frame of every operation: the mutex held, then the key open and ImagePath read.
+// The frame of every operation: the settings read, then the mutex held. The settings come first
+// so that a settings store another program keeps locked never holds up the other users of the
+// log while this one waits with the mutex in hand.
 class LogAccess {
 public:
     explicit LogAccess(const std::string& keyPath) {
-        if (!m_hold.Held()) return;
-        m_key.emplace(keyPath.c_str(), HKEY_LOCAL_MACHINE, false);
-        m_path = ReadImagePath(*m_key);
+        CRegistryKey key(keyPath.c_str(), HKEY_LOCAL_MACHINE, false);
+        m_path = ReadImagePath(key);
+        if (!m_path) return;
+        if (!key.ReadDword(settings::kMaxSize, &m_maxSizeKiB) && key.Busy()) {
+            // A limit that cannot be read now is not the default: no record is dropped for it.
+            m_path.reset();
+            return;
+        }
+        m_hold.emplace();
     }
-    // RESULT_OK, or RESULT_NO_ACCESS when the mutex or ImagePath was not obtained.
-    ErrCode Result() const { return m_path ? RESULT_OK : RESULT_NO_ACCESS; }
+    // RESULT_OK, or RESULT_NO_ACCESS when ImagePath or the mutex was not obtained.
+    ErrCode Result() const {
+        return m_path && m_hold && m_hold->Held() ? RESULT_OK : RESULT_NO_ACCESS;
+    }
     const std::string& Path() const { return *m_path; }
-    CRegistryKey& Key() { return *m_key; }
+    // The largest size of the log, in bytes.
+    std::uint64_t Limit() const { return std::uint64_t{m_maxSizeKiB} * 1024; }
 
     // Opens the existing log for reading: RESULT_NO_FILE when there is none, RESULT_UNSET when
     // it exists but cannot be opened, or Result() when the frame itself failed.
@@ -121,9 +132,9 @@ public:
     }
 
 private:
-    LogMutexHold m_hold;
-    std::optional<CRegistryKey> m_key;
     std::optional<std::string> m_path;
+    std::uint32_t m_maxSizeKiB = kDefaultMaxSizeKiB;
+    std::optional<LogMutexHold> m_hold;
 };
 
 // Reads from offset on in chunks of chunkSize until one comes back short, never past capacity.
@@ -215,9 +226,7 @@ EventLogStore::EventLogStore(const std::string& keyPath) : m_keyPath(keyPath.sub
 ErrCode EventLogStore::Append(const EventLogRecord& record) {
     LogAccess log(m_keyPath);
     if (log.Result() != RESULT_OK) return log.Result();
-    std::uint32_t maxSizeKiB = kDefaultMaxSizeKiB;
-    log.Key().ReadDword(settings::kMaxSize, &maxSizeKiB);
-    const std::uint64_t limit = std::uint64_t{maxSizeKiB} * 1024;
+    const std::uint64_t limit = log.Limit();
     const auto bytes = record.Encode();
     const char* path = log.Path().c_str();
 

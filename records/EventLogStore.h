@@ -1,6 +1,7 @@
 #pragma once
 // The event log file, shared with the writer outside the program. Every operation finds the file
-// through the registry, holds the session's log mutex for its own duration only, and answers with
+// through the registry (ImagePath, MaxSize, read before the mutex is taken), holds the session's
+// log mutex for its own duration only, and answers with
 // an ErrCode: RESULT_OK, RESULT_NO_FILE (no log file), RESULT_NO_ACCESS (mutex not obtained or
 // ImagePath unreadable) or RESULT_UNSET (file present but not openable, or nothing to delete).
 

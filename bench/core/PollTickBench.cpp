@@ -1,11 +1,14 @@
 // One poll tick without pages: the registry reads, the library calls and the status word.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "core/PollCycle.h"
 #include "core/SettingsKeys.h"
 #include "platform/RegistryStore.h"
+#include "tests/support/StoreLock.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -42,6 +45,32 @@ void BM_PollTickWithoutPages(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PollTickWithoutPages)->Unit(benchmark::kMicrosecond);
+
+// The same tick while another program keeps the machine store locked (BEGIN EXCLUSIVE). The
+// longest tick, the first one to meet the lock included, is reported as a counter.
+void BM_PollTickWithTheStoreLocked(benchmark::State& state) {
+    testenv::IsolatedSystem system;
+    system.env.Set("DEVGATE_SIM_FILE", std::nullopt);
+    system.env.Set("HOME", system.dir.Path().string());
+    system.env.Set("XDG_RUNTIME_DIR", system.dir.Path().string());
+    SeedSettings();
+    NoPages host;
+    PollCycle poll(host);
+    poll.Start();
+    poll.OnTimer(kPollTimerId);
+    testenv::StoreLock lock(system.dir.File("machine.db"), testenv::StoreLock::Kind::Exclusive);
+    if (!lock.Held()) state.SkipWithError("the store could not be locked");
+    double longestMs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(poll.OnTimer(kPollTimerId));
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        longestMs = std::max(longestMs, took.count());
+    }
+    state.counters["longest_ms"] = longestMs;
+}
+BENCHMARK(BM_PollTickWithTheStoreLocked)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "core/PollCycle.h"
 #include "core/StatusWord.h"
 #include "tests/core/CoreFixture.h"
+#include "tests/support/StoreLock.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
 };
 
 TEST_F(PollCycleTest, WithoutASnapshotTheWordIsZeroAndPagesAreStillCalled) {
-    EXPECT_EQ(ComputeStatusWord(poll.Generator(), nullptr), 0u);
+    EXPECT_EQ(ComputeStatusWord(poll.Generator(), nullptr, 0), 0u);
     // Never started: the library has handed out no snapshot.
     poll.OnTimer(kPollTimerId);
     EXPECT_EQ(host.log,
@@ -128,6 +129,53 @@ TEST_F(PollCycleTest, SettingsBitsFollowTheRegistryAtEveryPoll) {
         EXPECT_EQ(host.words.back(), poll.StatusWord());
         SetDword(c.key, c.name, 0);
     }
+}
+
+// Another program keeps the machine store locked for a few ticks: the settings bits stay as they
+// were, and the end of the long runtime is not read into the lock, so no limit is rewritten.
+TEST_F(PollCycleTest, ALockedStoreKeepsTheSettingsBitsAndWritesNothing) {
+    constexpr std::uint32_t kSettingsBits =
+        StatusAdvancedUps | StatusLongRuntimeUps | StatusSelfTestInUse | StatusNormalVoltageUps;
+    SetDword(kSettingsKey, settings::kAdvancedUPS, 1);
+    SetDword(kTechnicalDataKey, settings::kLongrunUPS, 1);
+    SetDword(kTechnicalDataKey, settings::kTestUsage, 1);
+    SetDword(kTechnicalDataKey, settings::kNormalVoltageUPS, 1);
+    SetDword(kDefaultKey, settings::kDefaultRuntimeRemaining, 7);
+    SetDword(kSettingsKey, settings::kRuntimeRemainingLimit, 30);
+    poll.Start();
+    poll.OnTimer(kPollTimerId);
+    ASSERT_EQ(poll.StatusWord() & kSettingsBits, kSettingsBits);
+    {
+        testenv::StoreLock lock(system.dir.File("machine.db"), testenv::StoreLock::Kind::Exclusive);
+        ASSERT_TRUE(lock.Held());
+        for (int tick = 0; tick < 2; ++tick) {
+            poll.OnTimer(kPollTimerId);
+            EXPECT_EQ(poll.StatusWord() & kSettingsBits, kSettingsBits) << "tick " << tick;
+            EXPECT_EQ(host.words.back(), poll.StatusWord());
+        }
+    }
+    poll.OnTimer(kPollTimerId);
+    EXPECT_EQ(poll.StatusWord() & kSettingsBits, kSettingsBits);
+    EXPECT_EQ(RuntimeLimit(), 30u);
+}
+
+// The long runtime ends while the store is locked: the limit is restored from the default once
+// the store can be read again, not set to 0 from a read that met the lock.
+TEST_F(PollCycleTest, LongRuntimeEndingDuringALockRestoresTheLimitAfterIt) {
+    SetDword(kDefaultKey, settings::kDefaultRuntimeRemaining, 7);
+    SetDword(kSettingsKey, settings::kRuntimeRemainingLimit, 30);
+    SetDword(kTechnicalDataKey, settings::kLongrunUPS, 1);
+    poll.Start();
+    poll.OnTimer(kPollTimerId);
+    SetDword(kTechnicalDataKey, settings::kLongrunUPS, 0);
+    {
+        testenv::StoreLock lock(system.dir.File("machine.db"), testenv::StoreLock::Kind::Exclusive);
+        ASSERT_TRUE(lock.Held());
+        poll.OnTimer(kPollTimerId);
+    }
+    EXPECT_EQ(RuntimeLimit(), 30u);
+    poll.OnTimer(kPollTimerId);
+    EXPECT_EQ(RuntimeLimit(), 7u);
 }
 
 TEST_F(PollCycleTest, RightsAndPowerSourceBits) {

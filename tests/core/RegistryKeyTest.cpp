@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/RegistryKey.h"
+#include "tests/support/StoreLock.h"
 #include "tests/support/TestEnv.h"
 
 using platform::RegType;
@@ -63,6 +64,35 @@ TEST_F(RegistryKeyTest, FailedOpenAnswersEveryCallWithFalse) {
     EXPECT_STREQ(text, "preset");
     EXPECT_FALSE(platform::RegistryStore(platform::RegHive::LocalMachine)
                      .KeyExists("SOFTWARE\\QEL\\Missing"));
+}
+
+// A store another program keeps locked is not a missing value: the caller learns that nothing is
+// known and keeps its preset, and a missing value still reads as missing.
+TEST_F(RegistryKeyTest, ALockedStoreReadsAsBusyNotAsMissing) {
+    Store("Value", RegValue::Dword(5));
+    CRegistryKey opened(kKey, HKEY_LOCAL_MACHINE, false);
+    std::uint32_t value = 0;
+    EXPECT_FALSE(opened.ReadDword("Missing", &value));
+    EXPECT_FALSE(opened.Busy());
+    {
+        testenv::StoreLock lock(system.dir.File("machine.db"), testenv::StoreLock::Kind::Exclusive);
+        ASSERT_TRUE(lock.Held());
+        value = 9;
+        EXPECT_FALSE(opened.ReadDword("Value", &value));
+        EXPECT_TRUE(opened.Busy());
+        EXPECT_EQ(value, 9u);
+        char text[260] = "preset";
+        EXPECT_FALSE(opened.ReadString260("Value", text));
+        EXPECT_TRUE(opened.Busy());
+        EXPECT_STREQ(text, "preset");
+
+        CRegistryKey openedDuringLock(kKey, HKEY_LOCAL_MACHINE, false);
+        EXPECT_EQ(openedDuringLock.GetState(), CRegistryKey::NotOpen);
+        EXPECT_TRUE(openedDuringLock.Busy());
+    }
+    EXPECT_TRUE(opened.ReadDword("Value", &value));
+    EXPECT_FALSE(opened.Busy());
+    EXPECT_EQ(value, 5u);
 }
 
 TEST_F(RegistryKeyTest, CreateFlagReportsCreatedThenOpened) {

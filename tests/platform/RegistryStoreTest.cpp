@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "platform/RegistryStore.h"
+#include "tests/support/Files.h"
+#include "tests/support/StoreLock.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -343,6 +345,56 @@ TEST_F(RegistryStoreTest, ChangesAreSeenAtOnceByOtherStoreObjects) {
     EXPECT_EQ(DwordAt(reader, "K", "v"), 2u);
     ASSERT_EQ(writer.DeleteKey("K"), RegResult::Ok);
     EXPECT_FALSE(reader.KeyExists("K"));
+}
+
+// The thread's connection stays open between calls; a file replaced or removed underneath it is
+// seen at the next call, never the old file's values.
+TEST_F(RegistryStoreTest, AReplacedOrRemovedFileIsReadAfresh) {
+    RegistryStore store(RegHive::CurrentUser, StorePath());
+    ASSERT_EQ(store.SetValue("K", "v", RegValue::Dword(1)), RegResult::Ok);
+    EXPECT_EQ(DwordAt(store, "K", "v"), 1u);
+
+    const std::string replacement = m_dir / "replacement.db";
+    ASSERT_EQ(
+        RegistryStore(RegHive::CurrentUser, replacement).SetValue("K", "v", RegValue::Dword(2)),
+        RegResult::Ok);
+    ASSERT_EQ(std::rename(replacement.c_str(), StorePath().c_str()), 0);
+    EXPECT_EQ(DwordAt(store, "K", "v"), 2u);
+    ASSERT_EQ(store.SetValue("K", "v", RegValue::Dword(3)), RegResult::Ok);
+    RegistryStore other(RegHive::CurrentUser, StorePath());
+    EXPECT_EQ(DwordAt(other, "K", "v"), 3u);
+
+    ASSERT_EQ(std::remove(StorePath().c_str()), 0);
+    RegValue value;
+    EXPECT_EQ(store.GetValue("K", "v", &value), RegResult::NotFound);
+    EXPECT_FALSE(testenv::FileExists(StorePath()));
+}
+
+// Another program holding the store locked gives Busy, told apart from a missing value and from
+// a broken store, whatever the wait; nothing is changed by a write that met the lock.
+TEST_F(RegistryStoreTest, ALockedStoreAnswersBusyToReadsAndWrites) {
+    testenv::ScopedEnv shortWait("VELUNDER_STORE_LOCK_WAIT_MS", "200");
+    RegistryStore store(RegHive::CurrentUser, StorePath());
+    ASSERT_EQ(store.SetValue("K", "v", RegValue::Dword(1)), RegResult::Ok);
+    auto read = [&](platform::RegWait wait) {
+        RegValue value;
+        return store.Read(
+            [&](RegTransaction& t) { return t.GetValue("K", "v", &value) == RegResult::Ok; }, wait);
+    };
+    {
+        testenv::StoreLock lock(StorePath(), testenv::StoreLock::Kind::Exclusive);
+        ASSERT_TRUE(lock.Held());
+        for (const auto wait : {platform::RegWait::Brief, platform::RegWait::Brief,
+                                platform::RegWait::None, platform::RegWait::Full}) {
+            EXPECT_EQ(read(wait), RegResult::Busy) << static_cast<int>(wait);
+            EXPECT_NE(store.LastError().find("locked"), std::string::npos) << store.LastError();
+        }
+        EXPECT_EQ(store.SetValue("K", "v", RegValue::Dword(2)), RegResult::Busy);
+        EXPECT_EQ(store.Transact([](RegTransaction&) { return true; }, platform::RegWait::None),
+                  RegResult::Busy);
+    }
+    EXPECT_EQ(read(platform::RegWait::Brief), RegResult::Ok);
+    EXPECT_EQ(DwordAt(store, "K", "v"), 1u);
 }
 
 TEST(RegistryStorePathTest, HiveFilesFollowTheEnvironment) {

@@ -9,6 +9,7 @@
 #include "core/SettingsKeys.h"
 #include "records/EventLogStore.h"
 #include "tests/records/EventLogTestEnv.h"
+#include "tests/support/StoreLock.h"
 
 namespace {
 
@@ -326,6 +327,29 @@ TEST_F(EventLogStoreTest, ReadOnlyLogIsMadeWritableByTheAppend) {
     ASSERT_EQ(::stat(env.LogPath().c_str(), &st), 0);
     EXPECT_NE(st.st_mode & S_IWUSR, 0u);
     EXPECT_EQ(env.ReadLog().size(), 2u);
+}
+
+// The settings are read before the log mutex is taken: while another program keeps the settings
+// store locked, an operation gives up without ever holding the mutex (whose lock file would
+// otherwise appear in the lock folder), and writes nothing on a limit it could not read.
+TEST_F(EventLogStoreTest, ALockedSettingsStoreFailsBeforeTheMutexIsTaken) {
+    const std::filesystem::path lockDir = env.system.dir.File("locks");
+    auto lockFiles = [&] {
+        std::error_code ignored;
+        return std::filesystem::exists(lockDir, ignored) && !std::filesystem::is_empty(lockDir);
+    };
+    {
+        testenv::StoreLock lock(env.system.dir.File("machine.db"),
+                                testenv::StoreLock::Kind::Exclusive);
+        ASSERT_TRUE(lock.Held());
+        std::uint64_t size = 0;
+        EXPECT_EQ(store.Append(Numbered(1)), RESULT_NO_ACCESS);
+        EXPECT_EQ(store.GetSize(&size), RESULT_NO_ACCESS);
+        EXPECT_FALSE(lockFiles());
+    }
+    EXPECT_TRUE(env.ReadLogBytes().empty());
+    EXPECT_EQ(store.Append(Numbered(1)), RESULT_OK);
+    EXPECT_TRUE(lockFiles());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/LittleEndian.h"
 #include "platform/RegKeyPath.h"
 
 using platform::RegType;
@@ -82,8 +83,7 @@ std::string RegData::QueryText(const platform::RegValue& value) {
         return std::string(value.data.begin(), nul);
     }
     if (value.type == RegType::Dword && value.data.size() == 4) {
-        const std::uint32_t v = value.data[0] | value.data[1] << 8 | value.data[2] << 16 |
-                                static_cast<std::uint32_t>(value.data[3]) << 24;
+        const std::uint32_t v = little_endian::U32(value.data.data());
         char text[16];
         std::snprintf(text, sizeof(text), "0x%x", v);
         return text;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,7 @@ int VlnReg::StoreFailure(const RegistryStore& store, RegResult result) {
         case RegResult::NotFound:
             return Fail(kNotFound);
         case RegResult::StoreUnavailable:
+        case RegResult::Busy:
             return Fail(store.LastError());
         case RegResult::InvalidArgument:
             return Fail("Invalid key path or value name.");
@@ -377,30 +379,46 @@ int VlnReg::Delete(const Options& options) {
     return Done();
 }
 
-RegResult VlnReg::ApplyHives(const std::vector<RegFileChange>& changes,
-                             const std::vector<RegHive>& hives, std::size_t index,
-                             std::string* failure) {
-    if (index == hives.size()) return RegResult::Ok;
-    RegistryStore store(hives[index]);
+RegResult VlnReg::ApplyAll(const std::vector<RegFileChange>& changes, std::string* failure) {
     RegResult inner = RegResult::Ok;
-    const RegResult run = store.Transact([&](RegTransaction& t) {
+    // Each change goes to the transaction of its hive; a hive the file does not name is left
+    // alone (not even created).
+    auto apply = [&](RegTransaction* machineHive, RegTransaction* userHive) {
         for (const auto& change : changes) {
-            if (change.key.hive != hives[index]) continue;
+            RegTransaction& t = change.key.hive == RegHive::LocalMachine ? *machineHive : *userHive;
             const RegResult result = ApplyChange(t, change);
-            if (result != RegResult::Ok) {
-                // A store fault is told by the store itself once the transaction has ended.
-                if (result != RegResult::StoreUnavailable) {
-                    *failure =
-                        "line " + std::to_string(change.line) + ": the change cannot be made";
-                }
-                inner = result;
-                return false;
+            if (result == RegResult::Ok) continue;
+            // A store fault is told by the store itself once the transaction has ended.
+            if (result != RegResult::StoreUnavailable) {
+                *failure = "line " + std::to_string(change.line) + ": the change cannot be made";
             }
+            inner = result;
+            return false;
         }
-        inner = ApplyHives(changes, hives, index + 1, failure);
-        return inner == RegResult::Ok;
-    });
-    if (run == RegResult::StoreUnavailable && failure->empty()) *failure = store.LastError();
+        return true;
+    };
+    auto names = [&](RegHive hive) {
+        return std::any_of(changes.begin(), changes.end(),
+                           [hive](const RegFileChange& change) { return change.key.hive == hive; });
+    };
+    RegistryStore machine(RegHive::LocalMachine);
+    RegistryStore user(RegHive::CurrentUser);
+    RegistryStore* told = &machine;
+    RegResult run = RegResult::Ok;
+    if (names(RegHive::LocalMachine) && names(RegHive::CurrentUser)) {
+        // One transaction over both, so that the import lands in both hives or in neither.
+        run = machine.TransactTogether(user, [&](RegTransaction& mine, RegTransaction& theirs) {
+            return apply(&mine, &theirs);
+        });
+    } else if (names(RegHive::LocalMachine)) {
+        run = machine.Transact([&](RegTransaction& t) { return apply(&t, nullptr); });
+    } else if (names(RegHive::CurrentUser)) {
+        told = &user;
+        run = user.Transact([&](RegTransaction& t) { return apply(nullptr, &t); });
+    }
+    if (run != RegResult::Ok && run != RegResult::RolledBack && failure->empty()) {
+        *failure = told->LastError();
+    }
     return run == RegResult::RolledBack ? inner : run;
 }
 
@@ -415,17 +433,8 @@ int VlnReg::Import(const Options& options) {
     std::vector<RegFileChange> changes;
     std::string error;
     if (!RegFileReader::Parse(bytes.str(), &changes, &error)) return Fail(path + ": " + error);
-    std::vector<RegHive> hives;
-    for (RegHive hive : {RegHive::LocalMachine, RegHive::CurrentUser}) {
-        for (const auto& change : changes) {
-            if (change.key.hive == hive) {
-                hives.push_back(hive);
-                break;
-            }
-        }
-    }
     std::string failure;
-    const RegResult result = ApplyHives(changes, hives, 0, &failure);
+    const RegResult result = ApplyAll(changes, &failure);
     if (result != RegResult::Ok) {
         return Fail(path + ": " + (failure.empty() ? "the import failed" : failure) +
                     "; nothing was imported.");

@@ -33,11 +33,8 @@ private:
     int Import(const Options& options);
     int Export(const Options& options);
 
-    // The changes of one hive of an import, committed inside the transaction of the hive
-    // before it, so that every hive commits or none does.
-    platform::RegResult ApplyHives(const std::vector<RegFileChange>& changes,
-                                   const std::vector<platform::RegHive>& hives, std::size_t index,
-                                   std::string* failure);
+    // Every change of an import; every hive commits or none does.
+    platform::RegResult ApplyAll(const std::vector<RegFileChange>& changes, std::string* failure);
 
     int Fail(const std::string& message);
     int StoreFailure(const platform::RegistryStore& store, platform::RegResult result);

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "platform/RegistryStore.h"
+#include "tests/support/Files.h"
 #include "tests/support/Process.h"
+#include "tests/support/StoreLock.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -429,6 +431,41 @@ TEST_F(VlnRegTest, AnImportTouchingAnUnusableHiveChangesNoHive) {
     EXPECT_NE(run.err.find(m_user), std::string::npos) << run.err;
     EXPECT_EQ(testenv::ReadFile(m_machine), machineBefore);
     EXPECT_EQ(testenv::ReadFile(m_user), "this is not a database");
+}
+
+TEST_F(VlnRegTest, AnImportBlockedOnEitherHiveChangesNeither) {
+    // The wait for the reader to finish is cut short so that the import gives up quickly.
+    ScopedEnv shortWait("VELUNDER_STORE_LOCK_WAIT_MS", "300");
+    for (const bool readerOnMachine : {true, false}) {
+        SCOPED_TRACE(readerOnMachine ? "reader on the machine store" : "reader on the user store");
+        UseStores(readerOnMachine ? "machine-read" : "user-read");
+        ImportSample();
+        const auto machineBefore = testenv::ReadFile(m_machine);
+        const auto userBefore = testenv::ReadFile(m_user);
+        const std::string file = WriteRegFile("both.reg", R"(Windows Registry Editor Version 5.00
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\New]
+"A"=dword:00000001
+
+[HKEY_CURRENT_USER\Software\New]
+"B"=dword:00000002
+)");
+        {
+            testenv::StoreLock reader(readerOnMachine ? m_machine : m_user,
+                                      testenv::StoreLock::Kind::Read);
+            ASSERT_TRUE(reader.Held());
+            const auto run = Run({"import", file});
+            EXPECT_EQ(run.exitCode, 1) << run.out;
+            EXPECT_NE(run.err.find("nothing was imported"), std::string::npos) << run.err;
+        }
+        // Compared as a whole: the bytes of a database say nothing to a reader of the log.
+        EXPECT_TRUE(testenv::ReadFile(m_machine) == machineBefore);
+        EXPECT_TRUE(testenv::ReadFile(m_user) == userBefore);
+        // Once the reader has gone, the same file imports into both hives.
+        ASSERT_EQ(Run({"import", file}).exitCode, 0);
+        EXPECT_FALSE(testenv::ReadFile(m_machine) == machineBefore);
+        EXPECT_FALSE(testenv::ReadFile(m_user) == userBefore);
+    }
 }
 
 TEST_F(VlnRegTest, AStoreThatIsNotADatabaseIsReportedAndLeftAlone) {

@@ -1,5 +1,6 @@
 #pragma once
-// Reading and writing the log's little-endian fields byte by byte, whatever the host's order.
+// Reading and writing little-endian fields (the event log, registry DWORDs, checksums) byte by
+// byte, whatever the host's order.
 
 #include <cstdint>
 

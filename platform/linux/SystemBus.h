@@ -1,0 +1,33 @@
+#pragma once
+// Private to platform/linux: one short-lived connection to the system bus (sd-bus) for the
+// questions the program asks logind and systemd.
+
+#include <optional>
+#include <string>
+
+struct sd_bus;
+
+namespace platform {
+
+class SystemBus {
+public:
+    SystemBus();  // Connected() is false on a machine without a system bus
+    ~SystemBus();
+    SystemBus(const SystemBus&) = delete;
+    SystemBus& operator=(const SystemBus&) = delete;
+
+    bool Connected() const { return m_bus != nullptr; }
+
+    // A method call whose reply is one value of replyType ("s" or "o"), with at most one string
+    // argument; nullopt when the call fails or the reply is of another type.
+    std::optional<std::string> Call(const char* service, const char* path, const char* interface,
+                                    const char* method, const char* replyType,
+                                    const char* argument = nullptr);
+    std::optional<std::string> StringProperty(const char* service, const char* path,
+                                              const char* interface, const char* property);
+
+private:
+    sd_bus* m_bus = nullptr;
+};
+
+}  // namespace platform
