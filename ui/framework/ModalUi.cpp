@@ -112,9 +112,7 @@ int ModalUi::CaptionedMessageBox(QWidget* parent, const QString&, const QString&
     return MessageBox(parent, text, buttons, icon);
 }
 
-ModalUi& ModalUi::Get() {
-    return InstalledOr(AnswersOnStderr() ? Unattended() : Real());
-}
+ModalUi& ModalUi::Get() { return InstalledOr(AnswersOnStderr() ? Unattended() : Real()); }
 
 bool ModalUi::ShowsOnScreen() { return &Get() == &Real(); }
 }
