@@ -115,4 +115,3 @@ int ModalUi::CaptionedMessageBox(QWidget* parent, const QString&, const QString&
 ModalUi& ModalUi::Get() { return InstalledOr(AnswersOnStderr() ? Unattended() : Real()); }
 
 bool ModalUi::ShowsOnScreen() { return &Get() == &Real(); }
-}
