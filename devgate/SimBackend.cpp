@@ -2,6 +2,9 @@
 
 #include <time.h>
 
+#include <chrono>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "devgate/NutValue.h"
@@ -31,6 +34,38 @@ bool IsSelfTestCommand(const std::string& command) {
     return command == "test.battery.start.quick" || command == "test.battery.start";
 }
 
+std::int64_t Milliseconds(MonotonicClock::TimePoint time) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
+const std::string* Find(const Variables& variables, std::string_view name) {
+    const auto it = variables.find(name);
+    return it == variables.end() ? nullptr : &it->second;
+}
+
+LinkState LinkOf(const Variables& variables) {
+    if (const std::string* link = Find(variables, kSimLinkVariable)) {
+        if (EqualsIgnoringCase(*link, "unplugged")) return LinkState::Absent;
+        if (EqualsIgnoringCase(*link, "unreachable")) return LinkState::Unreachable;
+    }
+    return LinkState::Linked;
+}
+
+// Like a real UPS, it runs one test at a time, and will not test a battery that it is running on
+// or does not have.
+bool CanStartSelfTest(const Variables& variables) {
+    const std::string* status = Find(variables, "ups.status");
+    return !Find(variables, kSimSelfTestStartedVariable) && !(status && HasFlag(*status, "OB")) &&
+           Find(variables, "battery.charge");
+}
+
+// A test whose UPS went away before it was due has no result of its own.
+const char* SelfTestOutcome(const Variables& variables) {
+    if (LinkOf(variables) != LinkState::Linked) return "Aborted";
+    const std::string* outcome = Find(variables, kSimSelfTestVariable);
+    return outcome && EqualsIgnoringCase(*outcome, "failed") ? "Done and error" : "Done and passed";
+}
+
 }  // namespace
 
 SimBackend::SimBackend(SimConfig config)
@@ -44,7 +79,10 @@ const DeviceState& SimBackend::Refresh() {
 
 ErrCode SimBackend::SetVariable(const std::string& name, const std::string& value) {
     if (!Refresh().IsLinked()) return RESULT_NO_DEVICE;
-    return Change([&](DeviceFile& file) { file.Set(name, value); });
+    return Change([&](DeviceFile& file) {
+        file.Set(name, value);
+        return RESULT_OK;
+    });
 }
 
 ErrCode SimBackend::RunCommand(const std::string& command) {
@@ -54,16 +92,14 @@ ErrCode SimBackend::RunCommand(const std::string& command) {
     }
     if (!IsSelfTestCommand(command)) return RESULT_NOT_SUPPORTED;
 
-    // Like a real UPS, it will not test a battery that it is running on or does not have.
-    const std::string* status = m_state.Find("ups.status");
-    if (m_selfTestEnds || (status && HasFlag(*status, "OB")) || !m_state.Find("battery.charge")) {
-        return RESULT_FAILED;
-    }
-    const ErrCode result = SetVariable(kTestResult, "In progress");
-    if (result == RESULT_OK) {
-        m_selfTestEnds = m_config.clock->Now() + m_config.selfTestDuration;
-    }
-    return result;
+    // Judged on the file as it is under the lock, so that two processes never both start one.
+    const std::string start = std::to_string(Milliseconds(m_config.clock->Now()));
+    return Change([&](DeviceFile& file) {
+        if (!CanStartSelfTest(file.Values())) return RESULT_FAILED;
+        file.Set(kTestResult, "In progress");
+        file.Set(kSimSelfTestStartedVariable, start);
+        return RESULT_OK;
+    });
 }
 
 void SimBackend::FollowFile() {
@@ -98,34 +134,53 @@ void SimBackend::FollowFile() {
 }
 
 void SimBackend::FinishDueSelfTest() {
-    if (!m_selfTestEnds || m_config.clock->Now() < *m_selfTestEnds) return;
-    m_selfTestEnds.reset();
-    // A test whose UPS went away in the meantime has no result.
-    if (!m_state.IsLinked()) return;
-    const std::string* outcome = m_state.Find(kSimSelfTestVariable);
-    const bool failed = outcome && EqualsIgnoringCase(*outcome, "failed");
+    const std::string* found = m_state.Find(kSimSelfTestStartedVariable);
+    if (!found || !IsDue(*found)) return;
+    const std::string start = *found;
+    // Whatever happens to the write, the next call looks again: a reader that cannot write the
+    // file leaves the test to one that can.
     Change([&](DeviceFile& file) {
-        file.Set(kTestResult, failed ? "Done and error" : "Done and passed");
+        const Variables variables = file.Values();
+        const std::string* current = Find(variables, kSimSelfTestStartedVariable);
+        // Another process ended this test since the file was read; it may even have started
+        // the next one.
+        if (!current || *current != start) return RESULT_OK;
+        file.Set(kTestResult, SelfTestOutcome(variables));
+        file.Unset(kSimSelfTestStartedVariable);
+        return RESULT_OK;
     });
 }
 
-ErrCode SimBackend::Change(const std::function<void(DeviceFile&)>& change) {
+bool SimBackend::IsDue(const std::string& selfTestStart) const {
+    const auto start = ParseNumber(selfTestStart);
+    const std::int64_t now = Milliseconds(m_config.clock->Now());
+    // A start that lies ahead is from before the system last started (the monotonic clock
+    // starts again at boot), and one that cannot be read would never be due: both end now.
+    if (!start || *start > static_cast<double>(now)) return true;
+    return static_cast<double>(now) - *start >=
+           static_cast<double>(m_config.selfTestDuration.count());
+}
+
+ErrCode SimBackend::Change(const std::function<ErrCode(DeviceFile&)>& change) {
+    ErrCode verdict = RESULT_OK;
+    const auto apply = [&](DeviceFile& file) { verdict = change(file); };
     if (m_usingBuiltIn) {
-        change(m_builtIn);
+        apply(m_builtIn);
         Adopt(m_builtIn);
-        return RESULT_OK;
+        return verdict;
     }
     const std::int64_t writeSecond = NowSecond();
     DeviceFile file;
     FileSignature signature;
     std::string error;
-    const FileStatus status = m_store.Update(nullptr, change, &file, &signature, &error);
+    const FileStatus status = m_store.Update(nullptr, apply, &file, &signature, &error);
     if (status != FileStatus::Ok) {
         return status == FileStatus::Missing ? RESULT_NO_DEVICE : RESULT_FAILED;
     }
+    // A refused change still brings the file as it is now.
     Remember(signature, writeSecond);
     Adopt(file);
-    return RESULT_OK;
+    return verdict;
 }
 
 void SimBackend::Remember(const FileSignature& signature, std::int64_t readSecond) {
@@ -135,11 +190,7 @@ void SimBackend::Remember(const FileSignature& signature, std::int64_t readSecon
 
 void SimBackend::Adopt(const DeviceFile& file) {
     Variables variables = file.Values();
-    LinkState link = LinkState::Linked;
-    if (const auto it = variables.find(kSimLinkVariable); it != variables.end()) {
-        if (EqualsIgnoringCase(it->second, "unplugged")) link = LinkState::Absent;
-        if (EqualsIgnoringCase(it->second, "unreachable")) link = LinkState::Unreachable;
-    }
+    const LinkState link = LinkOf(variables);
     Adopt(link, std::move(variables));
 }
 

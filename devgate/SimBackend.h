@@ -2,9 +2,10 @@
 // The simulated UPS: follows its device file (re-read when the file changes, checked with one
 // stat per call), or is the built-in healthy UPS when the default file does not exist. Writes
 // change the file, so that every process watching it sees them; a self-test runs for a while
-// and then leaves its result in ups.test.result.
+// and then leaves its result in ups.test.result. The running test is kept in the file too, and
+// any backend on the file ends it when it is due, whichever process started it.
 
-#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,7 +26,10 @@ public:
 private:
     void FollowFile();
     void FinishDueSelfTest();
-    ErrCode Change(const std::function<void(DeviceFile&)>& change);
+    bool IsDue(const std::string& selfTestStart) const;
+    // Applies change to the file as it is now. change returns RESULT_OK, or the reason it
+    // refuses, having left the file as it was.
+    ErrCode Change(const std::function<ErrCode(DeviceFile&)>& change);
     void Adopt(const DeviceFile& file);
     void Remember(const FileSignature& signature, std::int64_t readSecond);
     void Adopt(LinkState link, Variables variables);
@@ -41,7 +45,6 @@ private:
     std::optional<FileSignature> m_signature;
     bool m_signatureSettled = false;
     std::optional<FileStatus> m_lastProbe;
-    std::optional<MonotonicClock::TimePoint> m_selfTestEnds;
     DeviceState m_state;
 };
 

@@ -16,6 +16,8 @@ constexpr VariableDef kSimVariables[] = {
     {kSimLinkVariable, ValueKind::Choice, "plugged|unplugged|unreachable",
      "simulated link: unplugged removes the UPS, unreachable cuts communication"},
     {kSimSelfTestVariable, ValueKind::Choice, "passed|failed", "outcome of the next self-test"},
+    {kSimSelfTestStartedVariable, ValueKind::Number, nullptr,
+     "start of the running self-test, ms of the monotonic clock (set by the simulation)"},
 };
 
 constexpr const char* kBuiltInUps =

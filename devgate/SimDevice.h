@@ -17,6 +17,10 @@ namespace devgate {
 constexpr const char* kSimLinkVariable = "sim.link";
 // "failed": the next self-test fails; "passed" or unset: it passes.
 constexpr const char* kSimSelfTestVariable = "sim.selftest.result";
+// Set while a self-test runs: when it started, in milliseconds of the system's monotonic clock.
+// It lives in the file rather than in the process that started the test, so that whichever
+// process looks at the UPS once the test is due ends it, though its starter has gone.
+constexpr const char* kSimSelfTestStartedVariable = "sim.selftest.started";
 
 struct SimConfig {
     // DEVGATE_SIM_FILE, else the per-user default path; DEVGATE_SIM_SELFTEST_MS.

@@ -2,7 +2,6 @@
 // and the self-test trigger starts a test (its timing: SimSelfTestTest).
 #include <gtest/gtest.h>
 
-#include "devgate/DeviceFile.h"
 #include "tests/devgate/SimFixture.h"
 
 namespace {
@@ -15,11 +14,6 @@ protected:
     void SetUp() override {
         WriteDevice("# kept across writes\n" + Healthy());
         ASSERT_EQ(generator.InitUPS(), RESULT_OK);
-    }
-    std::string Variable(const std::string& name) {
-        const auto values = devgate::DeviceFile::Parse(ReadDevice()).Values();
-        const auto it = values.find(name);
-        return it == values.end() ? "(none)" : it->second;
     }
 };
 
@@ -39,6 +33,8 @@ TEST_F(WriteTest, WritesWithinTheirRangesReachTheFileOthersChangeNothing) {
         {TransferVoltage1, 120, RESULT_BAD_ARGUMENT},
         {TransferVoltage2, 88, RESULT_OK, "input.transfer.low", "88"},
         {TransferVoltage2, 101, RESULT_BAD_ARGUMENT},
+        {TransferVoltage2, 87, RESULT_BAD_ARGUMENT},
+        {TransferVoltage2, 100, RESULT_OK, "input.transfer.low", "100"},
         {SensitivityLevel, 0, RESULT_OK, "input.sensitivity", "L"},
         {SensitivityLevel, 2, RESULT_OK, "input.sensitivity", "H"},
         {SensitivityLevel, 3, RESULT_BAD_ARGUMENT},
@@ -46,6 +42,9 @@ TEST_F(WriteTest, WritesWithinTheirRangesReachTheFileOthersChangeNothing) {
         {OutletSetting3, 10, RESULT_OK, "outlet.3.setting", "10"},
         {OutletSetting1, 0, RESULT_OK, "outlet.1.setting", "0"},
         {OutletSetting1, 11, RESULT_BAD_ARGUMENT},
+        {OutletSetting2, 7, RESULT_OK, "outlet.2.setting", "7"},
+        {OutletSetting2, -1, RESULT_BAD_ARGUMENT},
+        {OutletSetting3, 11, RESULT_BAD_ARGUMENT},
         {AudibleAlarmControl, 1, RESULT_OK, "ups.beeper.status", "muted"},
         {AudibleAlarmControl, 2, RESULT_OK, "ups.beeper.status", "enabled"},
         {AudibleAlarmControl, 0, RESULT_BAD_ARGUMENT},
@@ -78,6 +77,58 @@ TEST_F(WriteTest, ASettingChangeIsAnEventAndTheAlarmShowsInTheSnapshot) {
     EXPECT_EQ(Poll(), 0u);
     ASSERT_EQ(generator.SetDataItem(AudibleAlarmControl, 1), RESULT_OK);
     EXPECT_EQ(Poll(), 0u) << "muting a muted alarm changes nothing";
+}
+
+// Another generator on the same file stands for another process: Velunder while upssim or a
+// second page writes, or the other way round.
+TEST_F(WriteTest, EveryWriteReachesAnotherGeneratorAtItsNextPoll) {
+    CEventGenerator other;
+    ASSERT_EQ(other.InitUPS(), RESULT_OK);
+    CEvents events;
+    const auto otherPoll = [&] {
+        EXPECT_EQ(other.GetUPSEvents(events), RESULT_OK);
+        return events.Bits();
+    };
+    const auto otherItem = [&](DataItemKey key) {
+        double value = -1;
+        return other.GetDataItem(key, &value) == RESULT_OK ? std::optional(value) : std::nullopt;
+    };
+    ASSERT_EQ(otherPoll(), 0u);
+
+    // Each value differs from the one before it; writes follow at once, within one second of
+    // each other and mostly of the same length.
+    const std::pair<DataItemKey, std::int32_t> writes[] = {
+        {AudibleAlarmControl, 1}, {AudibleAlarmControl, 2}, {SensitivityLevel, 0},
+        {SensitivityLevel, 2},    {TransferVoltage1, 128},  {TransferVoltage1, 129},
+        {TransferVoltage2, 90},   {TransferVoltage2, 91},   {OutletSetting1, 3},
+        {OutletSetting2, 8},      {OutletSetting3, 0},      {OutletSetting3, 1},
+    };
+    for (const auto& [key, value] : writes) {
+        SCOPED_TRACE(testing::Message() << std::hex << key << std::dec << " = " << value);
+        ASSERT_EQ(generator.SetDataItem(key, value), RESULT_OK);
+        EXPECT_EQ(otherItem(key), value) << "read before the poll";
+        EXPECT_EQ(otherPoll(), EventSettingsChanged);
+        EXPECT_EQ(otherPoll(), 0u);
+    }
+
+    // A refused value is no change for anyone.
+    ASSERT_EQ(generator.SetDataItem(TransferVoltage1, 140), RESULT_BAD_ARGUMENT);
+    EXPECT_EQ(otherPoll(), 0u);
+    EXPECT_EQ(otherItem(TransferVoltage1), 129);
+}
+
+// The range is the device's as it is at the write, not as it was at the last poll.
+TEST_F(WriteTest, ARangeChangedByAnotherProcessCountsAtOnce) {
+    ASSERT_EQ(Poll(), 0u);
+    WriteHealthyWith("input.transfer.high.max", "140");
+    EXPECT_EQ(generator.SetDataItem(TransferVoltage1, 138), RESULT_OK);
+    EXPECT_EQ(Variable("input.transfer.high"), "138");
+
+    WriteHealthyWith("input.transfer.high.max", "125");
+    const std::string before = ReadDevice();
+    EXPECT_EQ(generator.SetDataItem(TransferVoltage1, 126), RESULT_BAD_ARGUMENT);
+    EXPECT_EQ(ReadDevice(), before);
+    EXPECT_EQ(generator.SetDataItem(TransferVoltage1, 125), RESULT_OK);
 }
 
 TEST_F(WriteTest, AWriteKeepsWhatAnotherProcessChanged) {

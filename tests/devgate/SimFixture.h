@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "devgate/Devgate.h"
+#include "devgate/DeviceFile.h"
 #include "devgate/SimDevice.h"
 #include "tests/support/TestEnv.h"
 
@@ -33,7 +35,24 @@ protected:
         }
         WriteDevice(file.Text());
     }
+    // The file as it is with one variable changed (or removed with nullopt), as `upssim set`
+    // and `upssim unset` change it.
+    void EditDevice(const std::string& name, const std::optional<std::string>& value) {
+        auto file = devgate::DeviceFile::Parse(ReadDevice());
+        if (value) {
+            file.Set(name, *value);
+        } else {
+            file.Unset(name);
+        }
+        WriteDevice(file.Text());
+    }
     std::string ReadDevice() const { return testenv::ReadFile(path).value_or(""); }
+    // The variable's value in the file, or "(none)".
+    std::string Variable(const std::string& name) const {
+        const auto values = devgate::DeviceFile::Parse(ReadDevice()).Values();
+        const auto it = values.find(name);
+        return it == values.end() ? "(none)" : it->second;
+    }
     std::uint32_t Poll() {
         CEvents events;
         EXPECT_EQ(generator.GetUPSEvents(events), RESULT_OK);

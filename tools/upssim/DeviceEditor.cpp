@@ -60,4 +60,8 @@ std::string Plug(const std::string& path) {
     return Edit(path, [](devgate::DeviceFile& file) { file.Unset(devgate::kSimLinkVariable); });
 }
 
+std::string CreateIfMissing(const std::string& path) {
+    return Edit(path, [](devgate::DeviceFile&) {});
+}
+
 }  // namespace upssim

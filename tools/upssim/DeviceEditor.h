@@ -20,5 +20,7 @@ std::string SetVariables(const std::string& path, const std::vector<Assignment>&
 std::string UnsetVariables(const std::string& path, const std::vector<std::string>& names);
 std::string Unplug(const std::string& path);
 std::string Plug(const std::string& path);
+// Writes the built-in UPS to a missing file and leaves an existing one as it is.
+std::string CreateIfMissing(const std::string& path);
 
 }  // namespace upssim

@@ -51,6 +51,9 @@ void PrintHelp(std::ostream& out) {
            "  show                          one poll through the library: events, snapshot, data "
            "items\n"
            "  watch                         the same every 3 seconds, until interrupted\n"
+           "  selftest                      start a self-test through the library, as the "
+           "self-test\n"
+           "                                page does; the UPS ends it on its own\n"
            "\n"
            "The device file holds one \"variable: value\" per line (NUT's dummy-ups form, \"#\"\n"
            "comments). It is DEVGATE_SIM_FILE when that is set; otherwise\n"
@@ -61,7 +64,10 @@ void PrintHelp(std::ostream& out) {
            "Without that file the library simulates a healthy built-in UPS; set, unset, unplug\n"
            "and plug start a missing file from that UPS. A DEVGATE_SIM_FILE naming no file means\n"
            "no UPS at all. show is a fresh look, so it has no events to report; watch reports\n"
-           "the events of each change once.\n"
+           "the events of each change once. The simulated UPS keeps a running self-test in the\n"
+           "file (sim.selftest.started), and whichever process looks at it once the test is due\n"
+           "ends it, with ups.test.result \"Done and passed\" (or \"Done and error\" with\n"
+           "sim.selftest.result failed).\n"
            "\n"
            "Variables:\n";
     PrintVariables(out, devgate::NutVariables());
@@ -71,8 +77,8 @@ void PrintHelp(std::ostream& out) {
            "UPSSIM_WATCH_MS (watch period, 3000). With DEVGATE_BACKEND=nut (or the stored\n"
            "setting) show and watch look at the UPS upsd serves: DEVGATE_NUT=ups@host:port,\n"
            "localhost:3493 and its first UPS by default; set, unset, plug and unplug then refuse.\n"
-           "Exit status: 0 done, 1 the file could not be changed or the UPS not reached, 2 bad "
-           "input.\n";
+           "Exit status: 0 done, 1 the file could not be changed, the UPS not reached or the\n"
+           "self-test refused, 2 bad input.\n";
 }
 
 int Fail(const std::string& message, int code) {
@@ -107,6 +113,20 @@ int Show() {
     AwaitFirstAnswer(generator);
     upssim::PrintPoll(generator, std::cout);
     return kExitOk;
+}
+
+// Pressed and released like the self-test page's button; a UPS that is on battery, has no
+// battery or is testing already refuses.
+int SelfTest() {
+    CEventGenerator generator;
+    if (!Init(generator)) return kExitFailed;
+    AwaitFirstAnswer(generator);
+    generator.SetDataItem(SelfTestTrigger, 1);
+    const ErrCode result = generator.SetDataItem(SelfTestTrigger, 0);
+    if (result == RESULT_OK) return kExitOk;
+    return Fail("the UPS did not start a self-test (result " + std::to_string(result) +
+                    "): none while one runs, on battery or without a battery",
+                kExitFailed);
 }
 
 long WatchPeriodMs() {
@@ -150,7 +170,8 @@ int main(int argc, char** argv) {
     }
     const std::string& command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    const std::string path = devgate::SimConfig::FromEnvironment().path;
+    const devgate::SimConfig config = devgate::SimConfig::FromEnvironment();
+    const std::string& path = config.path;
 
     if (command == "--help" || command == "-h" || command == "help") {
         PrintHelp(std::cout);
@@ -185,5 +206,16 @@ int main(int argc, char** argv) {
     if (command == "plug" && noArguments) return Edited(upssim::Plug(path));
     if (command == "show" && noArguments) return Show();
     if (command == "watch" && noArguments) return Watch();
+    if (command == "selftest" && noArguments) {
+        // Without a file the test would run on this process's own built-in UPS and end with
+        // it; in the file every process sees it, and any of them ends it.
+        const bool builtIn = devgate::BackendName() == "sim" && !config.pathGiven;
+        if (builtIn) {
+            if (auto error = upssim::CreateIfMissing(path); !error.empty()) {
+                return Fail(error, kExitFailed);
+            }
+        }
+        return SelfTest();
+    }
     return Fail("unknown command or arguments: " + command + " (upssim --help)", kExitUsage);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "devgate/Devgate.h"
 #include "tests/tools/upssim/UpssimFixture.h"
@@ -61,6 +62,39 @@ TEST_F(UpssimCommand, WithoutAVariableUpssimAndTheLibraryMeetAtTheDefaultFile) {
     EXPECT_EQ(Value(Lines(upssimtest::Run({"show"}).out), "SensitivityLevel"), "0");
 }
 
+// Every setting the program writes, through the library in this process, as another process
+// sees it: the values written, and a refused value changing nothing.
+TEST_F(UpssimCommand, EveryWriteThroughTheLibraryShowsInAnotherProcess) {
+    ExpectSucceeds({"plug"});
+    CEventGenerator generator;
+    ASSERT_EQ(generator.InitUPS(), RESULT_OK);
+    const std::tuple<DataItemKey, std::int32_t, const char*> writes[] = {
+        {AudibleAlarmControl, 1, "AudibleAlarmControl"}, {SensitivityLevel, 2, "SensitivityLevel"},
+        {TransferVoltage1, 131, "TransferVoltage1"},     {TransferVoltage2, 89, "TransferVoltage2"},
+        {OutletSetting1, 0, "OutletSetting1"},           {OutletSetting2, 9, "OutletSetting2"},
+        {OutletSetting3, 10, "OutletSetting3"},
+    };
+    for (const auto& [key, value, name] : writes) {
+        ASSERT_EQ(generator.SetDataItem(key, value), RESULT_OK) << name;
+    }
+    auto shown = Lines(upssimtest::Run({"show"}).out);
+    for (const auto& [key, value, name] : writes) {
+        EXPECT_EQ(Value(shown, name), std::to_string(value)) << name;
+    }
+    EXPECT_EQ(Value(shown, "AlarmSetting"), "1");
+
+    const std::string before = ReadDevice();
+    const std::pair<DataItemKey, std::int32_t> refused[] = {
+        {TransferVoltage1, 133}, {TransferVoltage2, 87},   {SensitivityLevel, 3},
+        {OutletSetting2, 11},    {AudibleAlarmControl, 3},
+    };
+    for (const auto& [key, value] : refused) {
+        EXPECT_EQ(generator.SetDataItem(key, value), RESULT_BAD_ARGUMENT) << key;
+    }
+    EXPECT_EQ(ReadDevice(), before);
+    EXPECT_EQ(Lines(upssimtest::Run({"show"}).out), shown);
+}
+
 // upssim takes the beeper's words in any case, so everything that reads the file must too.
 TEST_F(UpssimCommand, BeeperWordsInAnyCaseReachTheAlarmItems) {
     const std::pair<const char*, const char*> cases[] = {
@@ -100,6 +134,7 @@ TEST_F(UpssimCommand, BadInputChangesNothing) {
         {"unset nothing", {"unset"}},
         {"unplug with arguments", {"unplug", "now"}},
         {"show with arguments", {"show", "all"}},
+        {"selftest with arguments", {"selftest", "now"}},
     };
     for (bool fileExists : {false, true}) {
         if (fileExists) ExpectSucceeds({"set", "ups.load", "12"});
@@ -128,8 +163,9 @@ TEST_F(UpssimCommand, HelpNamesTheFileAndTheVariables) {
     const auto result = upssimtest::Run({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.out.find("Now: " + path), std::string::npos);
-    for (const char* name : {"ups.status", "battery.charge", "input.transfer.high.max",
-                             "outlet.3.setting", "sim.link", "sim.selftest.result"}) {
+    for (const char* name :
+         {"ups.status", "battery.charge", "input.transfer.high.max", "outlet.3.setting", "sim.link",
+          "sim.selftest.result", "sim.selftest.started", "selftest"}) {
         EXPECT_NE(result.out.find(name), std::string::npos) << name;
     }
 }

@@ -80,6 +80,20 @@ TEST_F(UpssimWatch, ReportsEachChangeOnceAtTheNextPoll) {
     EXPECT_EQ(watch.Stop(SIGINT), 0);
 }
 
+// The program's case: it watches while a test it did not start runs and ends.
+TEST_F(UpssimWatch, ReportsTheEndOfATestThatAnotherProcessStarted) {
+    env.Set("DEVGATE_SIM_SELFTEST_MS", "1000");
+    upssimtest::Watcher watch;
+    Next(watch);
+    ExpectSucceeds({"selftest"});
+    // A second at 300 ms a poll; the rest is room for a busy machine.
+    Poll poll = Next(watch);
+    for (int polls = 1; polls < 20 && Value(poll, "events") == "none"; ++polls) poll = Next(watch);
+    EXPECT_EQ(Value(poll, "events"), Hex(EventSelfTestPassed));
+    EXPECT_EQ(Value(Next(watch), "events"), "none") << "reported once";
+    EXPECT_EQ(watch.Stop(SIGINT), 0);
+}
+
 TEST_F(UpssimWatch, StopsCleanlyOnTerminate) {
     upssimtest::Watcher watch;
     Next(watch);
