@@ -1,9 +1,10 @@
 #pragma once
-// Facts about this computer that identify it to the maker: its network adapters, a time-based
-// UUID, and where the running program lies.
+// Facts about this computer that identify it to the maker and that support asks for: its network
+// adapters, a time-based UUID, where the running program lies, its memory and free disk space.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct SequentialUuid {
     bool localOnly = false;
 };
 
+struct DiskSpace {
+    std::uint64_t freeForCaller = 0;  // what this user may still write (quotas, reserved blocks)
+    std::uint64_t total = 0;
+};
+
 class SystemInfo : public Replaceable<SystemInfo> {
 public:
     virtual ~SystemInfo() = default;
@@ -36,6 +42,11 @@ public:
     virtual bool ListAdapters(std::vector<NetworkAdapter>* adapters) = 0;
     // Full path of the running program's executable; "" when unknown.
     virtual std::string ProgramPath() = 0;
+    // Bytes of memory installed in the computer; 0 when the system tells nothing.
+    virtual std::uint64_t InstalledMemoryBytes() = 0;
+    // The space of the file system that holds the folder (a native path); nullopt when the system
+    // cannot say.
+    virtual std::optional<DiskSpace> FreeDiskSpace(const std::string& folder) = 0;
 
     // The one in use: the system's unless a test installed another.
     static SystemInfo& Get();

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
-// Texts come into buffers of 260 bytes.
-constexpr std::size_t kTextCapacity = 259;
 
 bool IsNewer(const EventTime& a, const EventTime& b) { return !IsAtOrAfter(b, a); }
 
@@ -208,13 +206,4 @@ std::int64_t PowerEventStats::RoundedSeconds(double days) {
     return static_cast<std::int64_t>(std::floor(std::min(seconds, kLongest)));
 }
 
-std::string PowerEventStats::LoadText(int id) const {
-    std::string text = m_texts.Text(id).value_or(std::string());
-    if (text.size() > kTextCapacity) {
-        std::size_t cut = kTextCapacity;
-        // Never leave half a UTF-8 character at the end.
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-        text.resize(cut);
-    }
-    return text;
-}
+std::string PowerEventStats::LoadText(int id) const { return m_texts.Load(id); }

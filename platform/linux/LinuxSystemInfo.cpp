@@ -4,10 +4,14 @@
 #include <linux/if_arp.h>
 #include <linux/if_packet.h>
 #include <sys/socket.h>
+#include <sys/statvfs.h>
 #include <uuid/uuid.h>
 
 #include <filesystem>
 #include <system_error>
+
+#include "platform/SysRoot.h"
+#include "platform/linux/InstalledMemory.h"
 
 namespace platform {
 
@@ -60,6 +64,18 @@ std::string LinuxSystemInfo::ProgramPath() {
     std::error_code error;
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : path.string();
+}
+
+std::uint64_t LinuxSystemInfo::InstalledMemoryBytes() { return memory::InstalledBytes(SysRoot()); }
+
+std::optional<DiskSpace> LinuxSystemInfo::FreeDiskSpace(const std::string& folder) {
+    struct statvfs volume;
+    if (statvfs(folder.c_str(), &volume) != 0) return std::nullopt;
+    // f_bavail leaves out the blocks kept for root, as Windows leaves out what quotas forbid.
+    DiskSpace space;
+    space.freeForCaller = static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
+    space.total = static_cast<std::uint64_t>(volume.f_blocks) * volume.f_frsize;
+    return space;
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-// SystemInfo from libuuid, getifaddrs and /proc.
+// SystemInfo from libuuid, getifaddrs, /proc, the firmware's memory tables and statvfs.
 
 #include "platform/SystemInfo.h"
 
@@ -10,6 +10,9 @@ public:
     SequentialUuid NewSequentialUuid() override;
     bool ListAdapters(std::vector<NetworkAdapter>* adapters) override;
     std::string ProgramPath() override;
+    // Read under VELUNDER_SYSROOT (platform/SysRoot.h).
+    std::uint64_t InstalledMemoryBytes() override;
+    std::optional<DiskSpace> FreeDiskSpace(const std::string& folder) override;
 };
 
 }  // namespace platform

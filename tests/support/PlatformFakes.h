@@ -2,6 +2,7 @@
 // Stand-ins for the platform seams that answer from fields and remember what they were asked.
 // Install them with ScopedReplacement.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,11 +58,19 @@ public:
         return adaptersListed;
     }
     std::string ProgramPath() override { return programPath; }
+    std::uint64_t InstalledMemoryBytes() override { return memoryBytes; }
+    std::optional<platform::DiskSpace> FreeDiskSpace(const std::string& folder) override {
+        diskFoldersAsked.push_back(folder);
+        return diskSpace;
+    }
 
     platform::SequentialUuid uuid;
     bool adaptersListed = true;
     std::vector<platform::NetworkAdapter> adapters;
     std::string programPath;
+    std::uint64_t memoryBytes = 0;
+    std::optional<platform::DiskSpace> diskSpace;  // nullopt: the disk query fails
+    std::vector<std::string> diskFoldersAsked;
 };
 
 class FakeConsoleSession : public platform::ConsoleSession {

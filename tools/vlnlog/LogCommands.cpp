@@ -8,7 +8,8 @@
 #include "records/EventLogDigest.h"
 #include "records/EventLogStore.h"
 #include "records/PowerEventStats.h"
-#include "tools/vlnlog/EnglishTexts.h"
+#include "ui/framework/LibraryTextSource.h"
+#include "ui/framework/ResourceLibrary.h"
 
 namespace vlnlog {
 namespace {
@@ -68,7 +69,11 @@ int Dump() {
 int Stats(int periodIndex) {
     const EventLogDigest log = PowerEventStats::ReadLog(PowerEventStats::PeriodStart(periodIndex));
     if (!Readable(log.Result())) return Fail(log.Result());
-    PowerEventStats stats(EnglishTexts());
+    // Without the bundle the figures still print, with their words left empty, as in the program.
+    SetResourceErrorReporter(
+        [](const QString& message) { std::fprintf(stderr, "vlnlog: %s\n", qPrintable(message)); });
+    LoadResourceLibrary();
+    PowerEventStats stats(LibraryTextSource::Instance());
 
     const ProblemCounts counts = stats.CountProblems(log.Period());
     const ProblemDurations durations = stats.SumProblemDurations(log.Period());

@@ -1,6 +1,7 @@
 // vlnlog: the event log from the shell. Appends follow the writer's rule of the log, so the tool
 // also stands in for the outside writer.
 
+#include <QCoreApplication>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -113,6 +114,8 @@ int RunStats(const std::vector<std::string_view>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The application object lets the resource bundle be found beside the executable.
+    QCoreApplication application(argc, argv);
     if (argc < 2) return UsageError("no command");
     const std::string_view command = argv[1];
     const std::vector<std::string_view> args(argv + 2, argv + argc);

@@ -128,11 +128,11 @@ TEST_F(VlnlogTest, StatsGivesEveryFigureByName) {
                   "seconds.3: 98700",
                   "seconds.4: 0",
                   "seconds.total: 98790",
-                  "duration.1: 1 minute, 30 seconds",
+                  "duration.1: 1 minute and 30 seconds",
                   "duration.2: None",
-                  "duration.3: 1 day , 3 hours",
+                  "duration.3: 1 day  and 3 hours",
                   "duration.4: None",
-                  "duration.total: 1 day , 3 hours",
+                  "duration.total: 1 day  and 3 hours",
                   "last.kind: 2",
                   "last.date: " + platform::LocaleInfo::FormatShortDate(ToDateTime(last)),
                   "last.time: " + platform::LocaleInfo::FormatTime(ToDateTime(last)),
@@ -154,7 +154,24 @@ TEST_F(VlnlogTest, StatsPeriodChoosesTheDaysCounted) {
         EXPECT_EQ(Lines(r.out)[3], "count.4: " + count) << "period " << period;
     }
     EXPECT_EQ(Lines(Vlnlog({"stats"}).out)[3], "count.4: 2") << "period 1 by default";
-    EXPECT_EQ(Lines(Vlnlog({"stats"}).out).back(), "selftest.date: Self-tests are not in use");
+    EXPECT_EQ(Lines(Vlnlog({"stats"}).out).back(), "selftest.date: Not available");
+}
+
+// The words are the resource bundle's beside the program; without it the figures stay.
+TEST_F(VlnlogTest, StatsWithoutTheResourceBundleWarnsAndStillGivesTheFigures) {
+    env.system.env.Set("VELUNDER_FAKE_NOW", "2026-06-30T12:00:00");
+    env.system.env.Set("VELUNDER_RESOURCE_PATH", env.system.dir.Path().string());
+    env.WriteLog({MakeRecord(2026, 6, 10, 9, 0, 0, EVT_PROBLEM_1),
+                  MakeRecord(2026, 6, 10, 9, 1, 30, EVT_END_2)});
+    const ProcessResult r = Vlnlog({"stats"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "vlnlog: Unable to load resource dll. Please reinstall Velunder\n");
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[0], "count.1: 1");
+    EXPECT_EQ(lines[10], "duration.1: 1  30 ");  // "%ld %s%s %ld %s" with empty words
+    EXPECT_EQ(lines[11], "duration.2: ");
+    EXPECT_EQ(lines.back(), "selftest.date: ");
 }
 
 TEST_F(VlnlogTest, BadInputIsRefusedAndLeavesTheLogUnchanged) {
