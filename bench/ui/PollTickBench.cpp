@@ -14,11 +14,11 @@
 #include "platform/Clock.h"
 #include "records/EventLogStore.h"
 #include "tests/support/TestEnv.h"
+#include "ui/app/PageClasses.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderApp.h"
 #include "ui/framework/ModalUi.h"
-#include "ui/framework/ResourceLibrary.h"
-#include "ui/pages/PageClasses.h"
 
 namespace {
 

@@ -10,16 +10,14 @@
 #include "platform/LocaleInfo.h"
 #include "platform/NamedMutex.h"
 #include "platform/OsInfo.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderDoc.h"
 #include "ui/framework/CVelunderView.h"
 #include "ui/framework/LibraryTextSource.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
 
 namespace {
-
-CVelunderApp* g_app = nullptr;
 
 constexpr const char* kSingleCopyMutex = "Local\\QELBrowserMutex";
 constexpr const char* kHelpFile = "QEL OVRA.chm";
@@ -36,20 +34,14 @@ constexpr CommandEnding kCommandEndings[] = {
 
 }  // namespace
 
-CVelunderApp* CVelunderApp::Instance() { return g_app; }
-
 CVelunderApp::CVelunderApp(std::string commandLine, const PageClassTable& pageClasses)
     : m_commandLine(std::move(commandLine)),
       m_pageClasses(pageClasses),
-      m_pages(*this),
-      m_stats(LibraryTextSource::Instance()) {
-    g_app = this;
-}
+      m_stats(LibraryTextSource::Instance()) {}
 
 CVelunderApp::~CVelunderApp() {
     m_mainFrame.reset();
     m_usage.Close();
-    if (g_app == this) g_app = nullptr;
 }
 
 bool CVelunderApp::InitInstance() {
@@ -69,9 +61,9 @@ bool CVelunderApp::InitInstance() {
 
     // The document template: empty document, main frame, and the start page as first view.
     m_document = std::make_unique<CVelunderDoc>();
-    m_mainFrame = std::make_unique<CMainFrame>(*this);
+    m_mainFrame = std::make_unique<CMainFrame>(m_usage);
     CVelunderView* startView =
-        m_pageClasses[PageStart] ? m_pageClasses[PageStart](m_mainFrame.get()) : nullptr;
+        m_pageClasses[PageStart] ? m_pageClasses[PageStart](m_mainFrame.get(), *this) : nullptr;
     if (!startView) return false;
     startView->SetWindowId(kFirstPaneId);
     m_mainFrame->SetActiveView(startView);
@@ -81,24 +73,25 @@ bool CVelunderApp::InitInstance() {
 
     LoadResourceLibrary();
 
-    m_pages.SetShownPage(PageStart);
-    m_pages.SetPage(PageStart, m_mainFrame->GetActiveView());
+    PageSet& pages = m_mainFrame->Pages();
+    pages.SetShownPage(PageStart);
+    pages.SetPage(PageStart, m_mainFrame->GetActiveView());
     for (int slot = 1; slot < kPageSlotCount; ++slot) {
         const PageFactory make = m_pageClasses[static_cast<size_t>(slot)];
-        m_pages.SetPage(slot, make ? make(m_mainFrame.get()) : nullptr);
+        pages.SetPage(slot, make ? make(m_mainFrame.get(), *this) : nullptr);
     }
-    m_pages.SetCurrentAndPrevious(MoreThanTwoProblemsInHalfYear() ? PagePerformance : PageStart);
+    pages.SetCurrentAndPrevious(MoreThanTwoProblemsInHalfYear() ? PagePerformance : PageStart);
     for (int slot = 1; slot < kPageSlotCount; ++slot) {
-        if (CVelunderView* page = m_pages.Page(slot)) {
+        if (CVelunderView* page = pages.Page(slot)) {
             page->hide();
             page->setGeometry(QRect());
             page->SetWindowId(kFirstPaneId + slot);
         }
     }
     for (int slot = 1; slot < kPageSlotCount; ++slot) {
-        if (CVelunderView* page = m_pages.Page(slot)) page->OnInitialUpdate();
+        if (CVelunderView* page = pages.Page(slot)) page->OnInitialUpdate();
     }
-    m_pages.ShowPage(PageAbout, true);
+    pages.ShowPage(PageAbout, true);
     m_usage.Start();
     return true;
 }
@@ -109,10 +102,14 @@ void CVelunderApp::ExitInstance() {
     m_usage.RecordTime(9);
 }
 
-QString CVelunderApp::Text(int stringId) const { return LoadText(stringId); }
+PageSet& CVelunderApp::Pages() { return m_mainFrame->Pages(); }
 
 bool CVelunderApp::IsDevicePresent() const {
     return m_mainFrame && m_mainFrame->Generator().IsDevicePresent();
+}
+
+CVelunderView* CVelunderApp::ShowPage(int index, bool check) {
+    return m_mainFrame ? m_mainFrame->Pages().ShowPage(index, check) : nullptr;
 }
 
 bool CVelunderApp::MoreThanTwoProblemsInHalfYear() const {
@@ -141,8 +138,8 @@ QString CVelunderApp::ProductDescription() const {
     CRegistryKey product(settings::kProductKey, HKEY_LOCAL_MACHINE, false);
     const QString versionText = product.ReadString260(settings::kVersion, version)
                                     ? QString::fromUtf8(version)
-                                    : Text(IDS_VERSION_UNKNOWN);
-    return QStringLiteral("%1 %2").arg(Text(IDS_PRODUCT_NAME), versionText);
+                                    : LoadText(IDS_VERSION_UNKNOWN);
+    return QStringLiteral("%1 %2").arg(LoadText(IDS_PRODUCT_NAME), versionText);
 }
 
 QString CVelunderApp::OsDescription() const {
@@ -158,19 +155,19 @@ QString CVelunderApp::OsDescription() const {
                                           {9, IDS_OS_SERVER_2003},
                                           {10, IDS_OS_VISTA_OR_LATER}};
     const int kind = GetOsKind();
-    if (kind == 0) return Text(IDS_UNKNOWN);
+    if (kind == 0) return LoadText(IDS_UNKNOWN);
     for (const KindName& name : kNames) {
         if (name.kind != kind) continue;
         // A failing version query counts as the newest kind, with no numbers to show.
         const platform::OsVersion version =
             platform::OsInfo::Version().value_or(platform::OsVersion{2, 0, 0, 0});
         return QStringLiteral("%1 (%2.%3.%4)")
-            .arg(Text(name.stringId))
+            .arg(LoadText(name.stringId))
             .arg(version.major)
             .arg(version.minor)
             .arg(version.build & 0xFFFF);
     }
-    return Text(IDS_NOT_AVAILABLE);
+    return LoadText(IDS_NOT_AVAILABLE);
 }
 
 std::string CVelunderApp::TechDataText(const char* valueName) const {

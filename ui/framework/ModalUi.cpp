@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <utility>
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QRect>
 
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/controls/ControlColors.h"
 #include "ui/controls/Rect.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 #include "ui/framework/PageMenu.h"
 
+#include "ui/base/CommandIds.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/controls/CMenuItemTxt.h"
 #include "ui/controls/CMenuTxt.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/Rect.h"
 #include "ui/framework/CPicture.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
 
 namespace {
 
@@ -17,19 +18,19 @@ struct ItemSpec {
     bool needsUps;
 };
 constexpr std::array<ItemSpec, PageMenu::kItemCount> kItems = {{
-    {IDS_MENU_PERFORMANCE, 32791, RectFromLTRB(70, 133, 240, 148), true},
-    {IDS_MENU_STATUS, 32792, RectFromLTRB(70, 152, 240, 167), true},
-    {IDS_MENU_SELFTEST, 32846, RectFromLTRB(70, 171, 240, 186), true},
-    {IDS_MENU_OPTIONS, 32789, RectFromLTRB(70, 235, 240, 250), true},
-    {IDS_MENU_RUNTIME, 32795, RectFromLTRB(70, 254, 240, 269), true},
-    {IDS_MENU_ALARM, 32796, RectFromLTRB(70, 273, 240, 288), true},
-    {IDS_MENU_SENSITIVITY, 32797, RectFromLTRB(70, 292, 240, 307), true},
-    {IDS_MENU_VOLTAGE, 32794, RectFromLTRB(70, 311, 240, 326), true},
-    {IDS_MENU_OUTLETS, 32798, RectFromLTRB(70, 330, 240, 345), true},
-    {IDS_MENU_HELP, 32799, RectFromLTRB(70, 389, 240, 404), false},
-    {IDS_MENU_TECHDATA, 32801, RectFromLTRB(70, 408, 240, 423), false},
-    {IDS_MENU_FEEDBACK, 32802, RectFromLTRB(70, 427, 240, 442), false},
-    {IDS_MENU_ABOUT, 32803, RectFromLTRB(70, 446, 240, 461), false},
+    {IDS_MENU_PERFORMANCE, ID_MENU_PERFORMANCE, RectFromLTRB(70, 133, 240, 148), true},
+    {IDS_MENU_STATUS, ID_MENU_STATUS, RectFromLTRB(70, 152, 240, 167), true},
+    {IDS_MENU_SELFTEST, ID_MENU_SELFTEST, RectFromLTRB(70, 171, 240, 186), true},
+    {IDS_MENU_OPTIONS, ID_MENU_OPTIONS, RectFromLTRB(70, 235, 240, 250), true},
+    {IDS_MENU_RUNTIME, ID_MENU_RUNTIME, RectFromLTRB(70, 254, 240, 269), true},
+    {IDS_MENU_ALARM, ID_MENU_ALARM, RectFromLTRB(70, 273, 240, 288), true},
+    {IDS_MENU_SENSITIVITY, ID_MENU_SENSITIVITY, RectFromLTRB(70, 292, 240, 307), true},
+    {IDS_MENU_VOLTAGE, ID_MENU_VOLTAGE, RectFromLTRB(70, 311, 240, 326), true},
+    {IDS_MENU_OUTLETS, ID_MENU_OUTLETS, RectFromLTRB(70, 330, 240, 345), true},
+    {IDS_MENU_HELP, ID_MENU_HELP, RectFromLTRB(70, 389, 240, 404), false},
+    {IDS_MENU_TECHDATA, ID_MENU_TECHDATA, RectFromLTRB(70, 408, 240, 423), false},
+    {IDS_MENU_FEEDBACK, ID_MENU_FEEDBACK, RectFromLTRB(70, 427, 240, 442), false},
+    {IDS_MENU_ABOUT, ID_MENU_ABOUT, RectFromLTRB(70, 446, 240, 461), false},
 }};
 
 struct GroupSpec {

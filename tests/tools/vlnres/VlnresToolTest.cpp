@@ -6,8 +6,8 @@
 #include <QTemporaryFile>
 #include <memory>
 
-#include "ui/framework/ResourceBundle.h"
-#include "ui/framework/StringTable.h"
+#include "ui/base/ResourceBundle.h"
+#include "ui/base/StringTable.h"
 
 namespace {
 

@@ -15,19 +15,21 @@
 
 #include "core/RegistryKey.h"
 #include "core/SettingsKeys.h"
+#include "core/StatusWord.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/ServiceManager.h"
 #include "records/EventLogStore.h"
 #include "tests/support/TestEnv.h"
+#include "ui/app/PageClasses.h"
+#include "ui/base/CommandIds.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderApp.h"
 #include "ui/framework/CVelunderView.h"
 #include "ui/framework/HelpViewer.h"
 #include "ui/framework/ModalUi.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
-#include "ui/pages/PageClasses.h"
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& text, std::ostream* out) {
