@@ -98,8 +98,8 @@ bool CVelunderApp::InitInstance() {
 
 void CVelunderApp::ExitInstance() {
     m_singleCopy.reset();
-    m_usage.RecordTime(2);
-    m_usage.RecordTime(9);
+    m_usage.RecordTime(UsageRecorder::kExitTime);
+    m_usage.RecordTime(UsageRecorder::kSessionEnd);
 }
 
 PageSet& CVelunderApp::Pages() { return m_mainFrame->Pages(); }
@@ -144,18 +144,18 @@ QString CVelunderApp::ProductDescription() const {
 
 QString CVelunderApp::OsDescription() const {
     struct KindName {
-        int kind;
+        OsKind kind;
         int stringId;
     };
-    static constexpr KindName kNames[] = {{3, IDS_OS_2000},
-                                          {5, IDS_OS_95},
-                                          {6, IDS_OS_98},
-                                          {7, IDS_OS_ME},
-                                          {8, IDS_OS_XP},
-                                          {9, IDS_OS_SERVER_2003},
-                                          {10, IDS_OS_VISTA_OR_LATER}};
-    const int kind = GetOsKind();
-    if (kind == 0) return LoadText(IDS_UNKNOWN);
+    static constexpr KindName kNames[] = {{OsKind::Win2000, IDS_OS_2000},
+                                          {OsKind::Win95, IDS_OS_95},
+                                          {OsKind::Win98, IDS_OS_98},
+                                          {OsKind::WinMe, IDS_OS_ME},
+                                          {OsKind::WinXp, IDS_OS_XP},
+                                          {OsKind::Server2003, IDS_OS_SERVER_2003},
+                                          {OsKind::VistaOrLater, IDS_OS_VISTA_OR_LATER}};
+    const OsKind kind = GetOsKind();
+    if (kind == OsKind::Unknown) return LoadText(IDS_UNKNOWN);
     for (const KindName& name : kNames) {
         if (name.kind != kind) continue;
         // A failing version query counts as the newest kind, with no numbers to show.

@@ -1,5 +1,6 @@
 #include "ui/framework/PageMenu.h"
 
+#include "core/StatusWord.h"
 #include "ui/base/CommandIds.h"
 #include "ui/base/ResourceIds.h"
 #include "ui/base/ResourceLibrary.h"
@@ -118,7 +119,7 @@ void PageMenu::Create(QWidget* page, bool englishUi) {
 }
 
 bool PageMenu::Arrange(std::uint32_t statusWord, bool englishUi) {
-    const bool advanced = statusWord & 0x1;
+    const bool advanced = statusWord & StatusAdvancedUps;
     const LayoutSpec& layout = advanced ? kAdvancedLayout : kBasicLayout;
 
     m_headers[Monitor]->setVisible(advanced);
@@ -140,10 +141,11 @@ bool PageMenu::Arrange(std::uint32_t statusWord, bool englishUi) {
 
     m_icons[Settings]->setGeometry(layout.settingsIcon);
     m_icons[Info]->setGeometry(layout.infoIcon);
-    if (advanced) m_items[Voltage]->setVisible(statusWord & 0x20);
+    if (advanced) m_items[Voltage]->setVisible(statusWord & StatusNormalVoltageUps);
 
-    m_items[Outlets]->setVisible(statusWord & 0x10);
-    m_items[SelfTest]->setVisible((statusWord & 0x4) && (statusWord & 0x1));
+    m_items[Outlets]->setVisible(statusWord & StatusOutletControl);
+    m_items[SelfTest]->setVisible((statusWord & StatusSelfTestInUse) &&
+                                  (statusWord & StatusAdvancedUps));
     return advanced;
 }
 

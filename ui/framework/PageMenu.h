@@ -37,8 +37,9 @@ public:
     // English texts.
     void Create(QWidget* page, bool englishUi);
 
-    // The layout of the status word: bit 0x1 chooses the advanced layout, bits 0x20, 0x10 and
-    // 0x4 show Voltage, Outlets and Self-test. Returns whether the layout is the advanced one.
+    // The layout of the status word: StatusAdvancedUps chooses the advanced layout;
+    // StatusNormalVoltageUps, StatusOutletControl and StatusSelfTestInUse show Voltage, Outlets
+    // and Self-test. Returns whether the layout is the advanced one.
     bool Arrange(std::uint32_t statusWord, bool englishUi);
     // The entries that need a UPS: Performance, Status, Self-test, Alarm, Runtime, Sensitivity,
     // Voltage, Outlets and Options.

@@ -94,7 +94,8 @@ TEST_P(ArrangeMenuTest, EntriesTakeTheirPlacesAndBitsDecideWhatShows) {
     auto shown = [&](QWidget* w) { return w->isVisibleTo(page); };
 
     // Voltage, outlets and self-test on: every entry the layout offers shows.
-    const std::uint32_t word = (c.advanced ? 0x1u : 0u) | 0x4 | 0x10 | 0x20;
+    const std::uint32_t word = (c.advanced ? StatusAdvancedUps : 0u) | StatusSelfTestInUse |
+                               StatusOutletControl | StatusNormalVoltageUps;
     page->ArrangeMenu(word);
 
     const Expected& e = c.expected;
@@ -128,7 +129,7 @@ TEST_P(ArrangeMenuTest, EntriesTakeTheirPlacesAndBitsDecideWhatShows) {
     EXPECT_TRUE(page->ArePowerPanelsShown());
 
     // Without the capability bits their entries go; without a power source the panels go.
-    page->ArrangeMenu((c.advanced ? 0x1u : 0u) | 0x40);
+    page->ArrangeMenu((c.advanced ? StatusAdvancedUps : 0u) | StatusNoPowerSource);
     EXPECT_FALSE(shown(item(PageMenu::Outlets)));
     EXPECT_FALSE(shown(item(PageMenu::SelfTest)));
     EXPECT_FALSE(shown(item(PageMenu::Voltage)));

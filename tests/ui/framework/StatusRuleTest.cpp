@@ -64,9 +64,10 @@ const RuleCase kRuleCases[] = {
      With([](Snapshot& s) { s.batteryConnected.reset(), s.replace.reset(), s.runtime.reset(); }), 0,
      0, 324},
     {"ShutdownAborted", true, Snapshot{}, 0, 1, 350},
-    {"OutputOff", true, Snapshot{}, 0x8000000, 0, 395},
-    {"ShutdownImminent", true, Snapshot{}, 0x4000000, 0, 394},
-    {"OutputOffBeatsShutdownImminent", true, Snapshot{}, 0x4000000 | 0x8000000, 0, 395},
+    {"OutputOff", true, Snapshot{}, EventOutputOff, 0, 395},
+    {"ShutdownImminent", true, Snapshot{}, EventShutdownImminent, 0, 394},
+    {"OutputOffBeatsShutdownImminent", true, Snapshot{}, EventShutdownImminent | EventOutputOff, 0,
+     395},
     {"Normal", true, Snapshot{}, 0, 0, 324},
 };
 
@@ -95,15 +96,18 @@ struct StepCase {
 void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
 
 const StepCase kStepCases[] = {
-    {"LinkMadeRunsTheRule", "325", 0x8, With([](Snapshot& s) { s.conditionB = 1; }), "330"},
-    {"UtilityLostRunsTheRule", "324", 0x1, With([](Snapshot& s) { s.replace = 1; }), "327"},
-    {"LinkLostSaysNoUps", "324", 0x4, Snapshot{}, "325"},
-    {"CommunicationLostSaysNoUps", "324", 0x40000, Snapshot{}, "325"},
-    {"ShutdownImminentBeatsOutputOff", "324", 0x4000000 | 0x8000000, Snapshot{}, "394"},
-    {"BatteryDisconnectedEvent", "324", 0x4000, Snapshot{}, "326"},
-    {"ReplaceBatteryEvent", "324", 0x80000000, Snapshot{}, "327"},
-    {"OverloadEvent", "324", 0x40, Snapshot{}, "329"},
-    {"ShortRuntimeEvent", "324", 0x10, Snapshot{}, "331"},
+    {"LinkMadeRunsTheRule", "325", EventLinkMade, With([](Snapshot& s) { s.conditionB = 1; }),
+     "330"},
+    {"UtilityLostRunsTheRule", "324", EventUtilityLost, With([](Snapshot& s) { s.replace = 1; }),
+     "327"},
+    {"LinkLostSaysNoUps", "324", EventLinkLost, Snapshot{}, "325"},
+    {"CommunicationLostSaysNoUps", "324", EventLinkLost2, Snapshot{}, "325"},
+    {"ShutdownImminentBeatsOutputOff", "324", EventShutdownImminent | EventOutputOff, Snapshot{},
+     "394"},
+    {"BatteryDisconnectedEvent", "324", EventBatteryDisconnected, Snapshot{}, "326"},
+    {"ReplaceBatteryEvent", "324", EventReplaceBattery2, Snapshot{}, "327"},
+    {"OverloadEvent", "324", EventOverload, Snapshot{}, "329"},
+    {"ShortRuntimeEvent", "324", EventShortRuntime, Snapshot{}, "331"},
     {"FaultFlagWithoutEvent", "324", 0, With([](Snapshot& s) { s.conditionA = 1; }), "392"},
     {"FaultTextGoesWhenItsFlagClears", "392", 0, Snapshot{}, "324"},
     {"LowBatteryTextGoesWhenItsFlagClears", "330", 0, Snapshot{}, "324"},
@@ -135,7 +139,7 @@ TEST_F(StatusServiceTest, StoppedServiceIsShownInsteadOfTheSituationWhichComesBa
     const CUPSData data = Snapshot{}.Data();
     CEvents none;
     CEvents overload;
-    overload.Set(0x40);
+    overload.Set(EventOverload);
     QString text = "324";
     EXPECT_EQ(AdvanceStatusText(text, overload, &data, true, false, IdText), "350");
     EXPECT_EQ(text, "329");
