@@ -190,8 +190,26 @@ void CVelunderView::HandleFrameCommand(int id) {
 }
 
 void CVelunderView::ArrangeMenu(std::uint32_t statusWord) {
+    const PageGround before = Ground();
     m_advancedMenu = m_menu.Arrange(statusWord, IsEnglishUi());
     m_powerPanelsShown = !(statusWord & StatusNoPowerSource);
+    const PageGround after = Ground();
+    // The ground under the menu and the power panels is the page's own drawing: moved controls
+    // repaint only where they were and are, so the page repaints the panels it drew before.
+    if (after.advancedMenu != before.advancedMenu ||
+        after.basicOutletsRow != before.basicOutletsRow) {
+        update(MenuColumnArea(rect()));
+    }
+    if (after.powerPanelsShown != before.powerPanelsShown) update(PowerPanelArea(rect()));
+}
+
+PageGround CVelunderView::Ground() const {
+    PageGround ground;
+    ground.advancedMenu = m_advancedMenu;
+    ground.englishUi = IsEnglishUi();
+    ground.basicOutletsRow = m_menu.HasBasicOutletsRow();
+    ground.powerPanelsShown = m_powerPanelsShown;
+    return ground;
 }
 
 void CVelunderView::ShowPageHelp() {
@@ -305,11 +323,7 @@ void CVelunderView::ShowPageLook(const PageLook& look) {
 void CVelunderView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_ground);
-    PageGround ground;
-    ground.advancedMenu = m_advancedMenu;
-    ground.englishUi = IsEnglishUi();
-    ground.powerPanelsShown = m_powerPanelsShown;
-    DrawPageBackground(painter, rect(), ground);
+    DrawPageBackground(painter, rect(), Ground());
     if (m_powerPanelsShown) m_paintedOnce = true;
     OnDraw(painter);
 }

@@ -12,6 +12,7 @@
 
 #include "core/PollCycle.h"
 #include "ui/controls/CommandTarget.h"
+#include "ui/framework/PageBackground.h"
 #include "ui/framework/PageHost.h"
 #include "ui/framework/PageMenu.h"
 #include "ui/framework/PowerFooter.h"
@@ -69,6 +70,8 @@ public:
     bool IsAdvancedMenu() const { return m_advancedMenu; }
     bool ArePowerPanelsShown() const { return m_powerPanelsShown; }
     bool IsPaintedOnce() const { return m_paintedOnce; }
+    // What the page's ground shows now: menu layout and power panels.
+    PageGround Ground() const;
 
     PageMenu& Menu() { return m_menu; }
     PowerFooter& Footer() { return m_footer; }

@@ -52,6 +52,7 @@ constexpr std::array<GroupSpec, PageMenu::kGroupCount> kGroups = {{
 }};
 
 // Where the layouts put the entries they move; an entry missing from a layout stays where it is.
+// The basic layout's information entries lie a row lower while Outlets is shown.
 struct Placement {
     PageMenu::Item item;
     QRect rect;
@@ -59,7 +60,7 @@ struct Placement {
 constexpr Placement kBasicPlacements[] = {
     {PageMenu::Options, RectFromLTRB(70, 131, 240, 146)},
     {PageMenu::Runtime, RectFromLTRB(70, 150, 240, 165)},
-    {PageMenu::Outlets, RectFromLTRB(70, 226, 240, 241)},
+    {PageMenu::Outlets, RectFromLTRB(70, 169, 240, 184)},
     {PageMenu::Help, RectFromLTRB(70, 215, 240, 230)},
     {PageMenu::TechData, RectFromLTRB(70, 234, 240, 249)},
 };
@@ -85,7 +86,7 @@ constexpr LayoutSpec kAdvancedLayout = {
     RectFromLTRB(55, 206, 280, 229), RectFromLTRB(55, 360, 280, 383),
     RectFromLTRB(10, 202, 34, 226), RectFromLTRB(10, 355, 34, 379), 427};
 constexpr int kRowHeight = 15;
-constexpr int kRowPitch = 19;
+constexpr int kRowPitch = PageMenu::kRowPitch;
 
 constexpr unsigned kVisible = ctlstyle::Visible;
 
@@ -121,26 +122,31 @@ void PageMenu::Create(QWidget* page, bool englishUi) {
 bool PageMenu::Arrange(std::uint32_t statusWord, bool englishUi) {
     const bool advanced = statusWord & StatusAdvancedUps;
     const LayoutSpec& layout = advanced ? kAdvancedLayout : kBasicLayout;
+    m_basicOutletsRow = !advanced && (statusWord & StatusOutletControl);
+    const int infoShift = m_basicOutletsRow ? kRowPitch : 0;
 
     m_headers[Monitor]->setVisible(advanced);
     m_icons[Monitor]->setVisible(advanced);
     for (Item item : {Performance, Status, SelfTest}) m_items[item]->setVisible(advanced);
     m_headers[Settings]->setGeometry(layout.settingsHeader);
-    m_headers[Info]->setGeometry(layout.infoHeader);
+    m_headers[Info]->setGeometry(layout.infoHeader.translated(0, infoShift));
     for (Item item : {Alarm, Sensitivity, Voltage}) m_items[item]->setVisible(advanced);
     if (advanced) {
         for (const Placement& p : kAdvancedPlacements) m_items[p.item]->setGeometry(p.rect);
     } else {
-        for (const Placement& p : kBasicPlacements) m_items[p.item]->setGeometry(p.rect);
+        for (const Placement& p : kBasicPlacements) {
+            const bool inInfoGroup = p.item >= kGroups[Info].firstItem;
+            m_items[p.item]->setGeometry(p.rect.translated(0, inInfoGroup ? infoShift : 0));
+        }
     }
 
-    const QRect feedbackRow(70, layout.lastRowTop, 170, kRowHeight);
+    const QRect feedbackRow(70, layout.lastRowTop + infoShift, 170, kRowHeight);
     m_items[Feedback]->setGeometry(feedbackRow);
     m_items[Feedback]->setVisible(englishUi);
     m_items[About]->setGeometry(englishUi ? feedbackRow.translated(0, kRowPitch) : feedbackRow);
 
     m_icons[Settings]->setGeometry(layout.settingsIcon);
-    m_icons[Info]->setGeometry(layout.infoIcon);
+    m_icons[Info]->setGeometry(layout.infoIcon.translated(0, infoShift));
     if (advanced) m_items[Voltage]->setVisible(statusWord & StatusNormalVoltageUps);
 
     m_items[Outlets]->setVisible(statusWord & StatusOutletControl);
