@@ -8,26 +8,31 @@
 
 namespace {
 
-int KindOf(const platform::OsVersion& v) {
+// The version's platform ids: Win32s, the Windows 9x family and the NT family.
+constexpr int kPlatformWin32s = 0;
+constexpr int kPlatformWindows = 1;
+constexpr int kPlatformNt = 2;
+
+OsKind KindOf(const platform::OsVersion& v) {
     switch (v.platformId) {
-        case 0:
-            return 4;
-        case 1:
-            if (v.minor == 0) return 5;
-            if (v.minor == 10) return 6;
-            if (v.minor == 90) return 7;
-            return 10;
-        case 2:
-            if (v.major == 3) return 1;
-            if (v.major == 4) return 2;
+        case kPlatformWin32s:
+            return OsKind::Win32s;
+        case kPlatformWindows:
+            if (v.minor == 0) return OsKind::Win95;
+            if (v.minor == 10) return OsKind::Win98;
+            if (v.minor == 90) return OsKind::WinMe;
+            return OsKind::VistaOrLater;
+        case kPlatformNt:
+            if (v.major == 3) return OsKind::Nt3;
+            if (v.major == 4) return OsKind::Nt4;
             if (v.major == 5) {
-                if (v.minor == 0) return 3;
-                if (v.minor == 2) return 9;
-                return 8;  // 5.1 and every later 5.x
+                if (v.minor == 0) return OsKind::Win2000;
+                if (v.minor == 2) return OsKind::Server2003;
+                return OsKind::WinXp;  // 5.1 and every later 5.x
             }
-            return 10;
+            return OsKind::VistaOrLater;
         default:
-            return 10;
+            return OsKind::VistaOrLater;
     }
 }
 
@@ -45,19 +50,19 @@ constexpr const char* kSystemFolder = "/";
 
 }  // namespace
 
-int GetOsKind() {
+OsKind GetOsKind() {
     const auto version = platform::OsInfo::Version();
-    return version ? KindOf(*version) : 10;
+    return version ? KindOf(*version) : OsKind::VistaOrLater;
 }
 
 bool IsUserAdministrator() { return platform::OsInfo::IsAdministratorsMember(); }
 
 bool MayChangeSettings() {
     switch (GetOsKind()) {
-        case 3:
-        case 8:
-        case 9:
-        case 10:
+        case OsKind::Win2000:
+        case OsKind::WinXp:
+        case OsKind::Server2003:
+        case OsKind::VistaOrLater:
             return IsUserAdministrator();
         default:
             return true;

@@ -6,9 +6,23 @@
 
 #include "platform/Launcher.h"
 
-// 1 NT 3.x, 2 NT 4.0, 3 2000, 4 Win32s, 5 95, 6 98, 7 Me, 8 XP, 9 Server 2003, 10 Vista and any
+// The kinds of operating system the version table tells apart. VistaOrLater also stands for any
 // system the table does not know.
-int GetOsKind();
+enum class OsKind {
+    Unknown = 0,
+    Nt3 = 1,
+    Nt4 = 2,
+    Win2000 = 3,
+    Win32s = 4,
+    Win95 = 5,
+    Win98 = 6,
+    WinMe = 7,
+    WinXp = 8,
+    Server2003 = 9,
+    VistaOrLater = 10,
+};
+
+OsKind GetOsKind();
 bool IsUserAdministrator();
 // Windows 2000 and later: administrators only; older systems: everyone.
 bool MayChangeSettings();

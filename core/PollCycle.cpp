@@ -61,13 +61,16 @@ void PollCycle::RestoreRuntimeLimitWhenLongRuntimeEnds(std::uint32_t newWord) {
 }
 
 bool NeedsRedraw(const CEvents& events) {
-    static constexpr std::uint32_t kRedrawEvents[] = {
-        0x8000,     0x4000,   0x2000,    0x1000,   0x80000000, 0x40000000, 0x8,
-        0x20000000, 0x200000, 0x2000000, 0x4,      0x40000,    0x400000,   0x100,
-        0x20,       0x80,     0x10,      0x40,     0x10000,    0x400,      0x200,
-        0x800000,   0x100000, 0x8000000, 0x4000000};
-    for (std::uint32_t event : kRedrawEvents) {
-        if (events.HasEventTriggered(event)) return true;
-    }
-    return false;
+    // Bits the library keeps for further changes of the device: the window only redraws for them.
+    static constexpr EventParam kRedrawOnlyEvents =
+        0x100 | 0x1000 | 0x2000 | 0x10000 | 0x100000 | 0x200000 | 0x400000 | 0x800000 | 0x2000000;
+    // A change of power source alone (EventUtilityLost, EventUtilityBack) and the UPS's alarm
+    // change only the status line, which redraws itself.
+    static constexpr EventParam kRedrawEvents =
+        EventSettingsChanged | EventBatteryDisconnected | EventReplaceBattery2 |
+        EventReplaceBattery | EventLinkMade | EventLinkMade2 | EventLinkLost | EventLinkLost2 |
+        EventLowBattery | EventConditionChanged | EventShortRuntime | EventOverload |
+        EventSelfTestFailed | EventSelfTestPassed | EventTrimming | EventBoosting |
+        kRedrawOnlyEvents;
+    return events.HasEventTriggered(kRedrawEvents);
 }

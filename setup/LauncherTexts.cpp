@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "platform/WinPath.h"
-#include "ui/framework/ModalUi.h"
-#include "ui/framework/ResourceBundle.h"
+#include "ui/base/ModalUi.h"
+#include "ui/base/ResourceBundle.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "tests/support/ScopedReplacement.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiFakes.h"
+#include "ui/app/PageClasses.h"
+#include "ui/base/ModalUi.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderApp.h"
-#include "ui/framework/ModalUi.h"
-#include "ui/framework/ResourceLibrary.h"
-#include "ui/pages/PageClasses.h"
 
 namespace {
 

@@ -13,15 +13,28 @@ namespace {
 
 struct KindCase {
     const char* version;
-    int kind;
+    OsKind kind;
 };
 
 TEST(OsKind, FollowsTheVersionTable) {
     const KindCase cases[] = {
-        {"0.3.1", 4},  {"1.4.0", 5},    {"1.4.10", 6},      {"1.4.90", 7},      {"1.4.3", 10},
-        {"2.3.51", 1}, {"2.4.0", 2},    {"2.5.0.2195", 3},  {"2.5.1.2600", 8},  {"2.5.2.3790", 9},
-        {"2.5.3", 8},  {"2.5.7", 8},    {"2.6.0.6000", 10}, {"2.6.1.7600", 10}, {"2.10.0", 10},
-        {"3.1.0", 10}, {"garbage", 10},
+        {"0.3.1", OsKind::Win32s},
+        {"1.4.0", OsKind::Win95},
+        {"1.4.10", OsKind::Win98},
+        {"1.4.90", OsKind::WinMe},
+        {"1.4.3", OsKind::VistaOrLater},
+        {"2.3.51", OsKind::Nt3},
+        {"2.4.0", OsKind::Nt4},
+        {"2.5.0.2195", OsKind::Win2000},
+        {"2.5.1.2600", OsKind::WinXp},
+        {"2.5.2.3790", OsKind::Server2003},
+        {"2.5.3", OsKind::WinXp},
+        {"2.5.7", OsKind::WinXp},
+        {"2.6.0.6000", OsKind::VistaOrLater},
+        {"2.6.1.7600", OsKind::VistaOrLater},
+        {"2.10.0", OsKind::VistaOrLater},
+        {"3.1.0", OsKind::VistaOrLater},
+        {"garbage", OsKind::VistaOrLater},
     };
     for (const auto& c : cases) {
         testenv::ScopedEnv env;
@@ -33,7 +46,7 @@ TEST(OsKind, FollowsTheVersionTable) {
 TEST(OsKind, UnsetVersionIsTheNewestKind) {
     testenv::ScopedEnv env;
     env.Set("VELUNDER_OS_VERSION", std::nullopt);
-    EXPECT_EQ(GetOsKind(), 10);
+    EXPECT_EQ(GetOsKind(), OsKind::VistaOrLater);
 }
 
 struct RightsCase {

@@ -195,12 +195,13 @@ TEST_F(PollCycleTest, RightsAndPowerSourceBits) {
 
 TEST(NeedsRedraw, OnlyForEventsThatChangeTheWindow) {
     CEvents events;
-    events.Set(0x1);
+    events.Set(EventUtilityLost);
     EXPECT_FALSE(NeedsRedraw(events));
-    events.Set(0x2);
+    events.Set(EventUtilityBack);
     EXPECT_FALSE(NeedsRedraw(events));
-    for (std::uint32_t bit : {0x8u, 0x4u, 0x20000000u, 0x80000000u, 0x4000000u}) {
-        events.Set(bit | 0x1);
+    for (EventParam bit :
+         {EventLinkMade, EventLinkLost, EventLinkMade2, EventReplaceBattery2, EventBoosting}) {
+        events.Set(bit | EventUtilityLost);
         EXPECT_TRUE(NeedsRedraw(events)) << std::hex << bit;
     }
 }

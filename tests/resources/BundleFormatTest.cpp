@@ -4,9 +4,9 @@
 
 #include <QTemporaryFile>
 
-#include "ui/framework/DialogTemplate.h"
-#include "ui/framework/ResourceBundle.h"
-#include "ui/framework/StringTable.h"
+#include "ui/base/DialogTemplate.h"
+#include "ui/base/ResourceBundle.h"
+#include "ui/base/StringTable.h"
 
 namespace {
 

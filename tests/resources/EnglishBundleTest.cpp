@@ -11,9 +11,9 @@
 #include <memory>
 #include <set>
 
-#include "ui/framework/ResourceBundle.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/StringTable.h"
+#include "ui/base/ResourceBundle.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/StringTable.h"
 
 namespace {
 
@@ -64,8 +64,7 @@ TEST_F(EnglishBundleTest, EveryConstantOfResourceIdsIsThere) {
         QStringLiteral("constexpr int (ID([SBIDC])_(PROG_)?\\w+) = (-?\\d+);"));
     QStringList missing;
     int checked = 0;
-    const QString header =
-        QString::fromUtf8(ReadSource(QStringLiteral("ui/framework/ResourceIds.h")));
+    const QString header = QString::fromUtf8(ReadSource(QStringLiteral("ui/base/ResourceIds.h")));
     for (auto it = constant.globalMatch(header); it.hasNext(); ++checked) {
         const auto m = it.next();
         const int id = m.captured(4).toInt();

@@ -9,8 +9,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
 #include "tests/support/TestEnv.h"
-#include "ui/framework/ResourceBundle.h"
+#include "ui/base/ResourceBundle.h"
 
 namespace fs = std::filesystem;
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/base/ModalUi.h"
 #include "ui/framework/HelpViewer.h"
-#include "ui/framework/ModalUi.h"
 
 namespace testenv {
 

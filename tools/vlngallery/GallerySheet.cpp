@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "ui/base/ResourceIds.h"
 #include "ui/controls/CBannerTxt.h"
 #include "ui/controls/CCheckBox.h"
 #include "ui/controls/CGenTxt.h"
@@ -30,7 +31,6 @@
 #include "ui/controls/CXPButton.h"
 #include "ui/controls/ControlColors.h"
 #include "ui/controls/ControlStyle.h"
-#include "ui/framework/ResourceIds.h"
 
 namespace {
 

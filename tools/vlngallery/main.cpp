@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "GallerySheet.h"
-#include "ui/framework/LocaleClass.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/LocaleClass.h"
+#include "ui/base/ResourceLibrary.h"
 
 int main(int argc, char** argv) {
     // A sheet for review needs no display; an explicit platform choice is kept.

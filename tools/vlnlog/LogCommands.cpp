@@ -8,8 +8,8 @@
 #include "records/EventLogDigest.h"
 #include "records/EventLogStore.h"
 #include "records/PowerEventStats.h"
-#include "ui/framework/LibraryTextSource.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/LibraryTextSource.h"
+#include "ui/base/ResourceLibrary.h"
 
 namespace vlnlog {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/framework/ResourceBundle.h"
-#include "ui/framework/StringTable.h"
+#include "ui/base/ResourceBundle.h"
+#include "ui/base/StringTable.h"
 
 namespace {
 

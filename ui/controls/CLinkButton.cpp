@@ -4,9 +4,9 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include "ui/base/ResourceLibrary.h"
 #include "ui/controls/ControlColors.h"
 #include "ui/controls/DisabledText.h"
-#include "ui/framework/ResourceLibrary.h"
 
 namespace {
 

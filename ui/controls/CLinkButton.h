@@ -5,8 +5,8 @@
 
 #include <QPixmap>
 
+#include "ui/base/LocaleClass.h"
 #include "ui/controls/COwnerDrawnButton.h"
-#include "ui/framework/LocaleClass.h"
 
 class CLinkButton : public COwnerDrawnButton {
     Q_OBJECT

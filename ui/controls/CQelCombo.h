@@ -4,7 +4,7 @@
 
 #include <QComboBox>
 
-#include "ui/framework/LocaleClass.h"
+#include "ui/base/LocaleClass.h"
 
 class CQelCombo : public QComboBox {
     Q_OBJECT

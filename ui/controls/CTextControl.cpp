@@ -23,6 +23,8 @@ void CTextControl::Create(const QString& text, unsigned style, const QRect& rect
 }
 
 void CTextControl::SetText(const QString& text) {
+    // Pages set their texts at every poll; only a changed text is worth a repaint.
+    if (text == m_text) return;
     m_text = text;
     update();
 }

@@ -7,8 +7,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include "ui/base/LocaleClass.h"
 #include "ui/controls/CommandTarget.h"
-#include "ui/framework/LocaleClass.h"
 
 class CTextControl : public QWidget {
     Q_OBJECT

@@ -2,8 +2,8 @@
 // A rounded push button with a 64-band gradient face, an orange inner frame while the pointer is
 // over it and a blue one while it has the focus. Painted off-screen (CMemDC) so it never flickers.
 
+#include "ui/base/LocaleClass.h"
 #include "ui/controls/COwnerDrawnButton.h"
-#include "ui/framework/LocaleClass.h"
 
 class CXPButton : public COwnerDrawnButton {
     Q_OBJECT

@@ -2,8 +2,8 @@
 
 #include <QUrl>
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
 CHelpWindow::CHelpWindow() {
     setWindowTitle(LoadProgramText(IDS_PROG_TITLE));

@@ -5,16 +5,15 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include "ui/framework/CVelunderApp.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/framework/CVelunderView.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
 
-CMainFrame::CMainFrame(CVelunderApp& app)
+CMainFrame::CMainFrame(UsageRecorder& usage)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_app(app),
-      m_poll(*this) {
+      m_poll(*this),
+      m_pages(*this, usage) {
     // Texts and pictures come from the library from the first page on.
     LoadResourceLibrary();
     m_poll.Start();
@@ -50,19 +49,21 @@ void CMainFrame::RecalcLayout() {
     if (m_activeView) m_activeView->setGeometry(rect());
 }
 
+bool CMainFrame::IsDevicePresent() { return m_poll.Generator().IsDevicePresent(); }
+
 void CMainFrame::OnTimer(int timerId) {
     if (m_poll.OnTimer(timerId)) update();
-    if (timerId == kPollTimerId) m_stateFile.Write(m_app.Pages().CurrentPage(), m_activeView);
+    if (timerId == kPollTimerId) m_stateFile.Write(m_pages.CurrentPage(), m_activeView);
 }
 
 void CMainFrame::PostQuit(int exitCode) { emit QuitRequested(exitCode); }
 
-void CMainFrame::ReactToEvents(CEvents& events) { m_app.Pages().ReactToEvents(events); }
+void CMainFrame::ReactToEvents(CEvents& events) { m_pages.ReactToEvents(events); }
 
-UpsPage* CMainFrame::PageInSlot(int slot) { return m_app.PageInSlot(slot); }
+UpsPage* CMainFrame::PageInSlot(int slot) { return m_pages.Page(slot); }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (m_app.Pages().ChangeCheck() != 1) {
+    if (m_pages.ChangeCheck() != 1) {
         event->ignore();
         return;
     }

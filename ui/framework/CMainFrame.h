@@ -7,12 +7,14 @@
 #include <QWidget>
 
 #include "core/PollCycle.h"
+#include "ui/framework/PageSet.h"
+#include "ui/framework/PageWindow.h"
 #include "ui/framework/UiStateFile.h"
 
-class CVelunderApp;
 class CVelunderView;
+class UsageRecorder;
 
-class CMainFrame : public QWidget, public PollHost {
+class CMainFrame : public QWidget, public PollHost, public PageWindow {
     Q_OBJECT
 public:
     // The window measures 800 x 540 with its caption and frame. The pages are laid out for the
@@ -25,15 +27,19 @@ public:
     static constexpr int kClientHeight = kWindowHeight - 25 - 2 * 3;
 
     // Loads the resource library, connects to the UPS (first snapshot), makes the window and
-    // starts the poll timer.
-    explicit CMainFrame(CVelunderApp& app);
+    // starts the poll timer. Page switches are recorded in usage.
+    explicit CMainFrame(UsageRecorder& usage);
     ~CMainFrame() override;
 
-    CVelunderView* GetActiveView() const { return m_activeView; }
-    // Makes the page the one in front for commands and activates it (title, picture, menu).
-    void SetActiveView(CVelunderView* view);
-    // Fits the page in front to the client area.
-    void RecalcLayout();
+    // The pages of the window and the switch between them.
+    PageSet& Pages() { return m_pages; }
+
+    // PageWindow
+    CVelunderView* GetActiveView() const override { return m_activeView; }
+    void SetActiveView(CVelunderView* view) override;
+    void RecalcLayout() override;
+    bool IsDevicePresent() override;
+    QWidget* QuestionOwner() override { return this; }
 
     // One timer message: the poll tick for timer 1001, then a redraw after events that change
     // what the window shows.
@@ -58,8 +64,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    CVelunderApp& m_app;
     PollCycle m_poll;
+    PageSet m_pages;
     QTimer m_timer;
     CVelunderView* m_activeView = nullptr;
     UiStateFile m_stateFile;

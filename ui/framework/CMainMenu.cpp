@@ -1,8 +1,8 @@
 #include "ui/framework/CMainMenu.h"
 
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/controls/CMainMenuLink.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
 
 void CMainMenu::OnInitialUpdate() {
     CVelunderView::OnInitialUpdate();

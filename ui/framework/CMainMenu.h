@@ -6,7 +6,7 @@
 class CMainMenu : public CVelunderView {
     Q_OBJECT
 public:
-    explicit CMainMenu(QWidget* parent) : CVelunderView(parent) {}
+    CMainMenu(QWidget* parent, PageHost& host) : CVelunderView(parent, host) {}
 
     // The common controls, then the footer.
     void OnInitialUpdate() override;

@@ -1,6 +1,6 @@
 #include "ui/framework/CMonitorSystem.h"
 
-#include "ui/framework/ResourceIds.h"
+#include "ui/base/ResourceIds.h"
 
 void CMonitorSystem::OnActivateView() {
     SetPageTitle(QString());

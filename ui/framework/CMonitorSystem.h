@@ -7,7 +7,7 @@
 class CMonitorSystem : public CVelunderView {
     Q_OBJECT
 public:
-    explicit CMonitorSystem(QWidget* parent) : CVelunderView(parent) {}
+    CMonitorSystem(QWidget* parent, PageHost& host) : CVelunderView(parent, host) {}
 
     // Clears the page title and shows the monitoring picture.
     void OnActivateView() override;

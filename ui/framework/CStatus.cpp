@@ -4,14 +4,15 @@
 
 #include "core/StatusWord.h"
 #include "devgate/Devgate.h"
+#include "ui/base/CommandIds.h"
+#include "ui/base/LibraryTextSource.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/controls/CStanTxt.h"
 #include "ui/controls/CStatusLink.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/Rect.h"
 #include "ui/framework/CLoadBar.h"
-#include "ui/framework/LibraryTextSource.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
 #include "ui/framework/TextFormat.h"
 
 namespace {
@@ -72,7 +73,8 @@ QString Percent(double charge) {
 
 }  // namespace
 
-CStatus::CStatus(QWidget* parent) : CMonitorSystem(parent), m_stats(LibraryTextSource::Instance()) {
+CStatus::CStatus(QWidget* parent, PageHost& host)
+    : CMonitorSystem(parent, host), m_stats(LibraryTextSource::Instance()) {
     SetHelpTopic("ov_ra_17.html");
 }
 
@@ -94,7 +96,7 @@ void CStatus::OnInitialUpdate() {
     m_loadTitle->Create(LoadText(IDS_LOAD_TITLE), kShown, RectFromLTRB(255, 320, 700, 340), this,
                         kNoControlId, true);
     m_loadBar = new CLoadBar;
-    m_loadBar->Create(kShown, RectFromLTRB(255, 350, 730, 360), this, 32792);
+    m_loadBar->Create(kShown, RectFromLTRB(255, 350, 730, 360), this, ID_STATUS_LOAD_BAR);
     m_loadBarLabel = new CStanTxt;
     m_loadBarLabel->Create(LoadText(IDS_LOAD_BAR_UNIT), kShown, RectFromLTRB(735, 347, 850, 367),
                            this);

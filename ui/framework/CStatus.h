@@ -28,7 +28,7 @@ public:
         kRowCount
     };
 
-    explicit CStatus(QWidget* parent);
+    CStatus(QWidget* parent, PageHost& host);
 
     void OnInitialUpdate() override;
     void OnActivateView() override;

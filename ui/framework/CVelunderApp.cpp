@@ -10,16 +10,14 @@
 #include "platform/LocaleInfo.h"
 #include "platform/NamedMutex.h"
 #include "platform/OsInfo.h"
+#include "ui/base/LibraryTextSource.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderDoc.h"
 #include "ui/framework/CVelunderView.h"
-#include "ui/framework/LibraryTextSource.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
 
 namespace {
-
-CVelunderApp* g_app = nullptr;
 
 constexpr const char* kSingleCopyMutex = "Local\\QELBrowserMutex";
 constexpr const char* kHelpFile = "QEL OVRA.chm";
@@ -36,20 +34,14 @@ constexpr CommandEnding kCommandEndings[] = {
 
 }  // namespace
 
-CVelunderApp* CVelunderApp::Instance() { return g_app; }
-
 CVelunderApp::CVelunderApp(std::string commandLine, const PageClassTable& pageClasses)
     : m_commandLine(std::move(commandLine)),
       m_pageClasses(pageClasses),
-      m_pages(*this),
-      m_stats(LibraryTextSource::Instance()) {
-    g_app = this;
-}
+      m_stats(LibraryTextSource::Instance()) {}
 
 CVelunderApp::~CVelunderApp() {
     m_mainFrame.reset();
     m_usage.Close();
-    if (g_app == this) g_app = nullptr;
 }
 
 bool CVelunderApp::InitInstance() {
@@ -69,9 +61,9 @@ bool CVelunderApp::InitInstance() {
 
     // The document template: empty document, main frame, and the start page as first view.
     m_document = std::make_unique<CVelunderDoc>();
-    m_mainFrame = std::make_unique<CMainFrame>(*this);
+    m_mainFrame = std::make_unique<CMainFrame>(m_usage);
     CVelunderView* startView =
-        m_pageClasses[PageStart] ? m_pageClasses[PageStart](m_mainFrame.get()) : nullptr;
+        m_pageClasses[PageStart] ? m_pageClasses[PageStart](m_mainFrame.get(), *this) : nullptr;
     if (!startView) return false;
     startView->SetWindowId(kFirstPaneId);
     m_mainFrame->SetActiveView(startView);
@@ -81,37 +73,42 @@ bool CVelunderApp::InitInstance() {
 
     LoadResourceLibrary();
 
-    m_pages.SetPage(PageStart, m_mainFrame->GetActiveView());
+    PageSet& pages = m_mainFrame->Pages();
+    pages.SetPage(PageStart, m_mainFrame->GetActiveView());
     for (int slot = 1; slot < kPageSlotCount; ++slot) {
         const PageFactory make = m_pageClasses[static_cast<size_t>(slot)];
-        m_pages.SetPage(slot, make ? make(m_mainFrame.get()) : nullptr);
+        pages.SetPage(slot, make ? make(m_mainFrame.get(), *this) : nullptr);
     }
-    m_pages.SetCurrentAndPrevious(MoreThanTwoProblemsInHalfYear() ? PagePerformance : PageStart);
+    pages.SetCurrentAndPrevious(MoreThanTwoProblemsInHalfYear() ? PagePerformance : PageStart);
     for (int slot = 1; slot < kPageSlotCount; ++slot) {
-        if (CVelunderView* page = m_pages.Page(slot)) {
+        if (CVelunderView* page = pages.Page(slot)) {
             page->hide();
             page->setGeometry(QRect());
             page->SetWindowId(kFirstPaneId + slot);
         }
     }
     for (int slot = 1; slot < kPageSlotCount; ++slot) {
-        if (CVelunderView* page = m_pages.Page(slot)) page->OnInitialUpdate();
+        if (CVelunderView* page = pages.Page(slot)) page->OnInitialUpdate();
     }
-    m_pages.ShowPage(PageAbout, true);
+    pages.ShowPage(PageAbout, true);
     m_usage.Start();
     return true;
 }
 
 void CVelunderApp::ExitInstance() {
     m_singleCopy.reset();
-    m_usage.RecordTime(2);
-    m_usage.RecordTime(9);
+    m_usage.RecordTime(UsageRecorder::kExitTime);
+    m_usage.RecordTime(UsageRecorder::kSessionEnd);
 }
 
-QString CVelunderApp::Text(int stringId) const { return LoadText(stringId); }
+PageSet& CVelunderApp::Pages() { return m_mainFrame->Pages(); }
 
 bool CVelunderApp::IsDevicePresent() const {
     return m_mainFrame && m_mainFrame->Generator().IsDevicePresent();
+}
+
+CVelunderView* CVelunderApp::ShowPage(int index, bool check) {
+    return m_mainFrame ? m_mainFrame->Pages().ShowPage(index, check) : nullptr;
 }
 
 bool CVelunderApp::MoreThanTwoProblemsInHalfYear() const {
@@ -140,36 +137,36 @@ QString CVelunderApp::ProductDescription() const {
     CRegistryKey product(settings::kProductKey, HKEY_LOCAL_MACHINE, false);
     const QString versionText = product.ReadString260(settings::kVersion, version)
                                     ? QString::fromUtf8(version)
-                                    : Text(IDS_VERSION_UNKNOWN);
-    return QStringLiteral("%1 %2").arg(Text(IDS_PRODUCT_NAME), versionText);
+                                    : LoadText(IDS_VERSION_UNKNOWN);
+    return QStringLiteral("%1 %2").arg(LoadText(IDS_PRODUCT_NAME), versionText);
 }
 
 QString CVelunderApp::OsDescription() const {
     struct KindName {
-        int kind;
+        OsKind kind;
         int stringId;
     };
-    static constexpr KindName kNames[] = {{3, IDS_OS_2000},
-                                          {5, IDS_OS_95},
-                                          {6, IDS_OS_98},
-                                          {7, IDS_OS_ME},
-                                          {8, IDS_OS_XP},
-                                          {9, IDS_OS_SERVER_2003},
-                                          {10, IDS_OS_VISTA_OR_LATER}};
-    const int kind = GetOsKind();
-    if (kind == 0) return Text(IDS_UNKNOWN);
+    static constexpr KindName kNames[] = {{OsKind::Win2000, IDS_OS_2000},
+                                          {OsKind::Win95, IDS_OS_95},
+                                          {OsKind::Win98, IDS_OS_98},
+                                          {OsKind::WinMe, IDS_OS_ME},
+                                          {OsKind::WinXp, IDS_OS_XP},
+                                          {OsKind::Server2003, IDS_OS_SERVER_2003},
+                                          {OsKind::VistaOrLater, IDS_OS_VISTA_OR_LATER}};
+    const OsKind kind = GetOsKind();
+    if (kind == OsKind::Unknown) return LoadText(IDS_UNKNOWN);
     for (const KindName& name : kNames) {
         if (name.kind != kind) continue;
         // A failing version query counts as the newest kind, with no numbers to show.
         const platform::OsVersion version =
             platform::OsInfo::Version().value_or(platform::OsVersion{2, 0, 0, 0});
         return QStringLiteral("%1 (%2.%3.%4)")
-            .arg(Text(name.stringId))
+            .arg(LoadText(name.stringId))
             .arg(version.major)
             .arg(version.minor)
             .arg(version.build & 0xFFFF);
     }
-    return Text(IDS_NOT_AVAILABLE);
+    return LoadText(IDS_NOT_AVAILABLE);
 }
 
 std::string CVelunderApp::TechDataText(const char* valueName) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The application object: decides whether the program may run at all, creates the main window
 // and the page set, and owns what several pages share (usage tracker, power-event statistics,
-// help file name, the shared status texts). One exists per run; VelunderApp() finds it.
+// help file name, the shared status texts). It is the host of every page it makes.
 
 #include <QString>
 #include <array>
@@ -11,6 +11,7 @@
 
 #include "maker/UsageRecorder.h"
 #include "records/PowerEventStats.h"
+#include "ui/framework/PageHost.h"
 #include "ui/framework/PageSet.h"
 
 namespace platform {
@@ -21,17 +22,17 @@ class CVelunderDoc;
 class CVelunderView;
 class QWidget;
 
-// Makes the page of one slot as a hidden child of the main window: the page classes of the
-// document template.
-using PageFactory = CVelunderView* (*)(QWidget* parent);
+// Makes the page of one slot as a hidden child of the main window, on the program as its host:
+// the page classes of the document template.
+using PageFactory = CVelunderView* (*)(QWidget* parent, PageHost& host);
 using PageClassTable = std::array<PageFactory, kPageSlotCount>;
 
-class CVelunderApp {
+class CVelunderApp : public PageHost {
 public:
     // commandLine is the whole command line as one text (program name first), for the endings
     // that choose the first page.
     CVelunderApp(std::string commandLine, const PageClassTable& pageClasses);
-    ~CVelunderApp();  // closes and deletes the usage file
+    ~CVelunderApp() override;  // closes and deletes the usage file
     CVelunderApp(const CVelunderApp&) = delete;
     CVelunderApp& operator=(const CVelunderApp&) = delete;
 
@@ -41,40 +42,35 @@ public:
     // End: releases the single-copy guard and writes the usage tracker's closing records.
     void ExitInstance();
 
-    PageSet& Pages() { return m_pages; }
-    CVelunderView* PageInSlot(int slot) const { return m_pages.Page(slot); }
+    // The main window's pages; there from a successful InitInstance on.
+    PageSet& Pages();
     CMainFrame* MainFrame() const { return m_mainFrame.get(); }
 
-    // A text of the resource library by id; empty when the library or the text is missing.
-    QString Text(int stringId) const;
-    bool IsDevicePresent() const;
-    // The first page once a UPS is seen: the performance page after a troubled half year on an
-    // advanced UPS, else the start page; a command-line ending overrides both.
-    int StartPageChoice(std::uint32_t statusWord) const;
+    // PageHost
+    bool IsDevicePresent() const override;
+    CVelunderView* ShowPage(int index, bool check) override;
+    // The performance page after a troubled half year on an advanced UPS, else the start page;
+    // a command-line ending overrides both.
+    int StartPageChoice(std::uint32_t statusWord) const override;
+    QString& StatusText() override { return m_statusText; }
+    UsageRecorder& Usage() override { return m_usage; }
+    bool OpenDocument(const std::string& documentOrAddress) const override;
+    const std::string& HelpFileName() const override { return m_helpFileName; }
+    void SetLastHelpResult(int result) override { m_lastHelpResult = result; }
 
     QString ProductDescription() const;  // "%s %s" of the product name and the Version value
     QString OsDescription() const;       // the system's name by OS kind, with its version
     std::string TechDataText(const char* valueName) const;  // "" when missing
     std::string CountryName() const;                        // ISO 3166 country, "US"
-    // Opens a document or web address in the user's application for it.
-    bool OpenDocument(const std::string& documentOrAddress) const;
 
-    UsageRecorder& Usage() { return m_usage; }
     PowerEventStats& Stats() { return m_stats; }
-    const std::string& HelpFileName() const { return m_helpFileName; }
-    void SetLastHelpResult(int result) { m_lastHelpResult = result; }
     int LastHelpResult() const { return m_lastHelpResult; }
-    // The status line's situation text, shared by every page for the whole run.
-    QString& StatusText() { return m_statusText; }
-
-    static CVelunderApp* Instance();
 
 private:
     bool MoreThanTwoProblemsInHalfYear() const;
 
     std::string m_commandLine;
     PageClassTable m_pageClasses;
-    PageSet m_pages;
     std::string m_helpFileName;
     int m_lastHelpResult = 0;
     UsageRecorder m_usage;
@@ -84,5 +80,3 @@ private:
     std::unique_ptr<CMainFrame> m_mainFrame;
     QString m_statusText;
 };
-
-inline CVelunderApp* VelunderApp() { return CVelunderApp::Instance(); }

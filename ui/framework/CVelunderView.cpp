@@ -9,19 +9,20 @@
 #include "core/SettingsKeys.h"
 #include "core/StatusWord.h"
 #include "devgate/Devgate.h"
+#include "maker/UsageRecorder.h"
 #include "platform/WinPath.h"
+#include "ui/base/CommandIds.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/controls/CBannerTxt.h"
 #include "ui/controls/CMainMenuLink.h"
 #include "ui/controls/CMainMenuTxt.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/Rect.h"
-#include "ui/framework/CMainFrame.h"
 #include "ui/framework/CPicture.h"
-#include "ui/framework/CVelunderApp.h"
 #include "ui/framework/HelpViewer.h"
 #include "ui/framework/PageBackground.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/framework/PageSet.h"
 #include "ui/framework/ServiceHelpers.h"
 #include "ui/framework/StatusRule.h"
 
@@ -30,23 +31,24 @@ namespace {
 constexpr unsigned kVisible = ctlstyle::Visible;
 constexpr unsigned kClickable = ctlstyle::Visible | ctlstyle::Notify;
 
-// Commands of the page frame.
-constexpr int kCmdBack = 32775;
-constexpr int kCmdOptions = 32776;
-constexpr int kCmdHelp = 32799;
-constexpr int kCmdHelpButton = 32804;
-constexpr int kCmdFeedback = 32802;
-constexpr int kCmdLogo = 32849;
-
 struct PageCommand {
     int command;
     int page;
 };
 constexpr PageCommand kPageCommands[] = {
-    {32776, PageOptions}, {32789, PageOptions}, {32791, PagePerformance}, {32792, PageStatus},
-    {32846, PageTest},    {32796, PageAlarm},   {32795, PageRuntime},     {32797, PageSensitivity},
-    {32794, PageVoltage}, {32798, PageOutlet},  {32800, PageFaq},         {32801, PageTechData},
-    {32803, PageAbout},
+    {ID_OPTIONS, PageOptions},
+    {ID_MENU_OPTIONS, PageOptions},
+    {ID_MENU_PERFORMANCE, PagePerformance},
+    {ID_MENU_STATUS, PageStatus},
+    {ID_MENU_SELFTEST, PageTest},
+    {ID_MENU_ALARM, PageAlarm},
+    {ID_MENU_RUNTIME, PageRuntime},
+    {ID_MENU_SENSITIVITY, PageSensitivity},
+    {ID_MENU_VOLTAGE, PageVoltage},
+    {ID_MENU_OUTLETS, PageOutlet},
+    {ID_FAQ, PageFaq},
+    {ID_MENU_TECHDATA, PageTechData},
+    {ID_MENU_ABOUT, PageAbout},
 };
 
 // Usage records of the frame: the Back command (page visit kind), help and the logo.
@@ -71,7 +73,7 @@ unsigned WholeSeconds(double seconds) {
 
 }  // namespace
 
-CVelunderView::CVelunderView(QWidget* parent) : QWidget(parent) {
+CVelunderView::CVelunderView(QWidget* parent, PageHost& host) : QWidget(parent), m_host(host) {
     hide();
     m_helpTip = LoadText(IDS_MENU_HELP);
     m_backTip = LoadText(IDS_HOME);
@@ -79,13 +81,11 @@ CVelunderView::CVelunderView(QWidget* parent) : QWidget(parent) {
 
 CVelunderView::~CVelunderView() = default;
 
-CVelunderApp& CVelunderView::App() const { return *VelunderApp(); }
-
 // ---- Page operations ----
 
 void CVelunderView::OnUpsUpdate(CEvents& events, CUPSData* snapshot, CEventGenerator& generator,
                                 std::uint32_t statusWord) {
-    CVelunderApp& app = App();
+    PageHost& app = App();
     const bool serviceRunning = IsUpsServiceRunning(kUpsServiceName);
     const QString line =
         AdvanceStatusText(app.StatusText(), events, snapshot, app.IsDevicePresent(), serviceRunning,
@@ -122,20 +122,20 @@ void CVelunderView::OnInitialUpdate() {
     m_menu.Create(this, IsEnglishUi());
 
     m_logoButton = new CPicture;
-    m_logoButton->Create(kClickable, RectFromLTRB(670, 10, 770, 45), this, kCmdLogo);
+    m_logoButton->Create(kClickable, RectFromLTRB(670, 10, 770, 45), this, ID_LOGO);
 
     m_bannerTitle = new CBannerTxt;
     m_bannerTitle->Create(LoadText(IDS_BANNER_TITLE), kVisible, RectFromLTRB(55, 20, 650, 60),
                           this);
     // Inverted on purpose: the link covers no area until a page gives it a place.
     m_backLink = new CMainMenuLink;
-    m_backLink->Create(QString(), kClickable, RectFromLTRB(37, 67, 10, 60), this, kCmdBack);
+    m_backLink->Create(QString(), kClickable, RectFromLTRB(37, 67, 10, 60), this, ID_BACK);
     m_backButton = new CPicture;
-    m_backButton->Create(kClickable, RectFromLTRB(730, 63, 760, 90), this, kCmdBack);
+    m_backButton->Create(kClickable, RectFromLTRB(730, 63, 760, 90), this, ID_BACK);
     m_backButton->SetPicture(LoadPicture(IDB_BACK_BUTTON));
     m_backButton->setToolTip(m_backTip);
     m_helpButton = new CPicture;
-    m_helpButton->Create(kClickable, RectFromLTRB(760, 63, 795, 90), this, kCmdHelpButton);
+    m_helpButton->Create(kClickable, RectFromLTRB(760, 63, 795, 90), this, ID_HELP_BUTTON);
     m_helpButton->SetPicture(LoadPicture(IDB_HELP_BUTTON));
     m_helpButton->setToolTip(m_helpTip);
 
@@ -159,28 +159,28 @@ void CVelunderView::OnCommand(int id, int code) {
 bool CVelunderView::OnPageCommand(int, int) { return false; }
 
 void CVelunderView::HandleFrameCommand(int id) {
-    CVelunderApp& app = App();
-    if (id == kCmdBack) {
+    PageHost& app = App();
+    if (id == ID_BACK) {
         const bool present = app.IsDevicePresent();
         app.Usage().RecordVisit(kUsageBack, present ? kUsageBackWithUps : kUsageBackWithoutUps);
-        app.Pages().ShowPage(present ? PageStart : PageAbout, true);
+        app.ShowPage(present ? PageStart : PageAbout, true);
         return;
     }
     for (const PageCommand& command : kPageCommands) {
         if (command.command == id) {
-            app.Pages().ShowPage(command.page, true);
+            app.ShowPage(command.page, true);
             return;
         }
     }
     switch (id) {
-        case kCmdHelp:
-        case kCmdHelpButton:
+        case ID_MENU_HELP:
+        case ID_HELP_BUTTON:
             ShowPageHelp();
             break;
-        case kCmdFeedback:
+        case ID_MENU_FEEDBACK:
             update();
             break;
-        case kCmdLogo:
+        case ID_LOGO:
             app.Usage().RecordAction(kUsageMainView, kUsageLogoLink);
             app.OpenDocument(LoadText(IDS_URL_LOGO).toStdString());
             break;
@@ -190,8 +190,26 @@ void CVelunderView::HandleFrameCommand(int id) {
 }
 
 void CVelunderView::ArrangeMenu(std::uint32_t statusWord) {
+    const PageGround before = Ground();
     m_advancedMenu = m_menu.Arrange(statusWord, IsEnglishUi());
     m_powerPanelsShown = !(statusWord & StatusNoPowerSource);
+    const PageGround after = Ground();
+    // The ground under the menu and the power panels is the page's own drawing: moved controls
+    // repaint only where they were and are, so the page repaints the panels it drew before.
+    if (after.advancedMenu != before.advancedMenu ||
+        after.basicOutletsRow != before.basicOutletsRow) {
+        update(MenuColumnArea(rect()));
+    }
+    if (after.powerPanelsShown != before.powerPanelsShown) update(PowerPanelArea(rect()));
+}
+
+PageGround CVelunderView::Ground() const {
+    PageGround ground;
+    ground.advancedMenu = m_advancedMenu;
+    ground.englishUi = IsEnglishUi();
+    ground.basicOutletsRow = m_menu.HasBasicOutletsRow();
+    ground.powerPanelsShown = m_powerPanelsShown;
+    return ground;
 }
 
 void CVelunderView::ShowPageHelp() {
@@ -199,7 +217,7 @@ void CVelunderView::ShowPageHelp() {
 }
 
 void CVelunderView::OpenHelp(const std::string& topic) {
-    CVelunderApp& app = App();
+    PageHost& app = App();
     app.Usage().RecordVisit(kUsageHelp, kUsageHelpScreen);
     char installPath[260] = {};
     CRegistryKey product(settings::kProductKey, HKEY_LOCAL_MACHINE, false);
@@ -219,7 +237,7 @@ void CVelunderView::SetWindowId(int id) { SetControlId(this, id); }
 void CVelunderView::UpdateFooter(const CEvents& events, const CUPSData* snapshot,
                                  CEventGenerator& generator, std::uint32_t statusWord,
                                  bool serviceRunning) {
-    CVelunderApp& app = App();
+    PageHost& app = App();
     const std::optional<double> utility = snapshot ? snapshot->UtilityPower : std::nullopt;
     const bool onUtility = utility && *utility == 1.0;
 
@@ -229,7 +247,7 @@ void CVelunderView::UpdateFooter(const CEvents& events, const CUPSData* snapshot
         if (app.IsDevicePresent()) {
             m_menu.EnableUpsItems(true);
             onUtility ? m_footer.ShowUtilityPictures() : m_footer.ShowBatteryPictures();
-            app.Pages().ShowPage(app.StartPageChoice(statusWord), true);
+            app.ShowPage(app.StartPageChoice(statusWord), true);
         } else {
             m_menu.EnableUpsItems(false);
         }
@@ -305,11 +323,7 @@ void CVelunderView::ShowPageLook(const PageLook& look) {
 void CVelunderView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_ground);
-    PageGround ground;
-    ground.advancedMenu = m_advancedMenu;
-    ground.englishUi = IsEnglishUi();
-    ground.powerPanelsShown = m_powerPanelsShown;
-    DrawPageBackground(painter, rect(), ground);
+    DrawPageBackground(painter, rect(), Ground());
     if (m_powerPanelsShown) m_paintedOnce = true;
     OnDraw(painter);
 }

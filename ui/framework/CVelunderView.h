@@ -12,6 +12,8 @@
 
 #include "core/PollCycle.h"
 #include "ui/controls/CommandTarget.h"
+#include "ui/framework/PageBackground.h"
+#include "ui/framework/PageHost.h"
 #include "ui/framework/PageMenu.h"
 #include "ui/framework/PowerFooter.h"
 
@@ -19,7 +21,6 @@ class CMainMenuLink;
 class CMainMenuTxt;
 class CBannerTxt;
 class CPicture;
-class CVelunderApp;
 class QPainter;
 
 // The help topic shown for any page while no UPS is present.
@@ -28,7 +29,8 @@ inline constexpr const char* kNoUpsHelpTopic = "ov_ra_123.html";
 class CVelunderView : public QWidget, public UpsPage, public CommandTarget {
     Q_OBJECT
 public:
-    explicit CVelunderView(QWidget* parent);
+    // host is the program around the page for its whole life.
+    CVelunderView(QWidget* parent, PageHost& host);
     ~CVelunderView() override;
 
     // ---- Page operations, in slot order ----
@@ -66,6 +68,8 @@ public:
 
     bool IsAdvancedMenu() const { return m_advancedMenu; }
     bool ArePowerPanelsShown() const { return m_powerPanelsShown; }
+    // What the page's ground shows now: menu layout and power panels.
+    PageGround Ground() const;
 
     PageMenu& Menu() { return m_menu; }
     PowerFooter& Footer() { return m_footer; }
@@ -92,7 +96,7 @@ protected:
     void SetPagePicture(int pictureId);
     void SetMenuBold(PageMenu::Item item);
     void ShowPageLook(const PageLook& look);
-    CVelunderApp& App() const;
+    PageHost& App() const { return m_host; }
 
     void paintEvent(QPaintEvent* event) override;
 
@@ -101,6 +105,7 @@ private:
     void UpdateFooter(const CEvents& events, const CUPSData* snapshot, CEventGenerator& generator,
                       std::uint32_t statusWord, bool serviceRunning);
 
+    PageHost& m_host;
     std::string m_helpTopic = "ov_ra_1.html";
     QString m_helpTip;
     QString m_backTip;

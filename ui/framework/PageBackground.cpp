@@ -4,10 +4,11 @@
 #include <QPainter>
 #include <QRect>
 
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/controls/ControlColors.h"
 #include "ui/controls/Rect.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/framework/PageMenu.h"
 
 namespace {
 
@@ -42,6 +43,28 @@ void DrawPanel(QPainter& painter, int left, int top, int right, int bottom) {
 
 }  // namespace
 
+std::array<QRect, 3> MenuGroupPanels(const PageGround& ground) {
+    // A panel runs from its five short lines at x 45 to the menu column's edge.
+    auto panel = [](int top, int bottom) { return RectFromLTRB(45, top, 240, bottom); };
+    if (ground.advancedMenu) {
+        return {panel(96, 190), panel(198, 345), panel(353, ground.englishUi ? 465 : 450)};
+    }
+    const int shift = ground.basicOutletsRow ? PageMenu::kRowPitch : 0;
+    return {QRect(), panel(96, 170 + shift),
+            panel(178 + shift, (ground.englishUi ? 300 : 275) + shift)};
+}
+
+QRect MenuColumnArea(const QRect& client) {
+    return RectFromLTRB(0, 90, 240, client.bottom() + 1 - 30);
+}
+
+QRect PowerPanelArea(const QRect& client) {
+    const int right = client.right() + 1;
+    // The outline's pen reaches half its width beyond the panel on every side.
+    return RectFromLTRB(right - 404 - kPanelOutline, 450 - kPanelOutline,
+                        right - 204 + kPanelOutline, client.bottom() + 1 - 10 + kPanelOutline);
+}
+
 void DrawPageBackground(QPainter& painter, const QRect& client, const PageGround& ground) {
     const int right = client.right() + 1;
     const int bottom = client.bottom() + 1;
@@ -51,13 +74,8 @@ void DrawPageBackground(QPainter& painter, const QRect& client, const PageGround
     FillLTRB(painter, 240, 90, 800, 475, colors::kWhite);
     FillLTRB(painter, 0, bottom - 30, right, bottom, colors::kStatusGround);
 
-    if (ground.advancedMenu) {
-        DrawGroupPanel(painter, 96, 190);
-        DrawGroupPanel(painter, 198, 345);
-        DrawGroupPanel(painter, 353, ground.englishUi ? 465 : 450);
-    } else {
-        DrawGroupPanel(painter, 96, 170);
-        DrawGroupPanel(painter, 178, ground.englishUi ? 300 : 275);
+    for (const QRect& panel : MenuGroupPanels(ground)) {
+        if (!panel.isEmpty()) DrawGroupPanel(painter, panel.top(), panel.bottom() + 1);
     }
 
     painter.setRenderHint(QPainter::Antialiasing, true);

@@ -1,12 +1,14 @@
 #include "ui/framework/PageMenu.h"
 
+#include "core/StatusWord.h"
+#include "ui/base/CommandIds.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/controls/CMenuItemTxt.h"
 #include "ui/controls/CMenuTxt.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/Rect.h"
 #include "ui/framework/CPicture.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
 
 namespace {
 
@@ -17,19 +19,19 @@ struct ItemSpec {
     bool needsUps;
 };
 constexpr std::array<ItemSpec, PageMenu::kItemCount> kItems = {{
-    {IDS_MENU_PERFORMANCE, 32791, RectFromLTRB(70, 133, 240, 148), true},
-    {IDS_MENU_STATUS, 32792, RectFromLTRB(70, 152, 240, 167), true},
-    {IDS_MENU_SELFTEST, 32846, RectFromLTRB(70, 171, 240, 186), true},
-    {IDS_MENU_OPTIONS, 32789, RectFromLTRB(70, 235, 240, 250), true},
-    {IDS_MENU_RUNTIME, 32795, RectFromLTRB(70, 254, 240, 269), true},
-    {IDS_MENU_ALARM, 32796, RectFromLTRB(70, 273, 240, 288), true},
-    {IDS_MENU_SENSITIVITY, 32797, RectFromLTRB(70, 292, 240, 307), true},
-    {IDS_MENU_VOLTAGE, 32794, RectFromLTRB(70, 311, 240, 326), true},
-    {IDS_MENU_OUTLETS, 32798, RectFromLTRB(70, 330, 240, 345), true},
-    {IDS_MENU_HELP, 32799, RectFromLTRB(70, 389, 240, 404), false},
-    {IDS_MENU_TECHDATA, 32801, RectFromLTRB(70, 408, 240, 423), false},
-    {IDS_MENU_FEEDBACK, 32802, RectFromLTRB(70, 427, 240, 442), false},
-    {IDS_MENU_ABOUT, 32803, RectFromLTRB(70, 446, 240, 461), false},
+    {IDS_MENU_PERFORMANCE, ID_MENU_PERFORMANCE, RectFromLTRB(70, 133, 240, 148), true},
+    {IDS_MENU_STATUS, ID_MENU_STATUS, RectFromLTRB(70, 152, 240, 167), true},
+    {IDS_MENU_SELFTEST, ID_MENU_SELFTEST, RectFromLTRB(70, 171, 240, 186), true},
+    {IDS_MENU_OPTIONS, ID_MENU_OPTIONS, RectFromLTRB(70, 235, 240, 250), true},
+    {IDS_MENU_RUNTIME, ID_MENU_RUNTIME, RectFromLTRB(70, 254, 240, 269), true},
+    {IDS_MENU_ALARM, ID_MENU_ALARM, RectFromLTRB(70, 273, 240, 288), true},
+    {IDS_MENU_SENSITIVITY, ID_MENU_SENSITIVITY, RectFromLTRB(70, 292, 240, 307), true},
+    {IDS_MENU_VOLTAGE, ID_MENU_VOLTAGE, RectFromLTRB(70, 311, 240, 326), true},
+    {IDS_MENU_OUTLETS, ID_MENU_OUTLETS, RectFromLTRB(70, 330, 240, 345), true},
+    {IDS_MENU_HELP, ID_MENU_HELP, RectFromLTRB(70, 389, 240, 404), false},
+    {IDS_MENU_TECHDATA, ID_MENU_TECHDATA, RectFromLTRB(70, 408, 240, 423), false},
+    {IDS_MENU_FEEDBACK, ID_MENU_FEEDBACK, RectFromLTRB(70, 427, 240, 442), false},
+    {IDS_MENU_ABOUT, ID_MENU_ABOUT, RectFromLTRB(70, 446, 240, 461), false},
 }};
 
 struct GroupSpec {
@@ -50,6 +52,7 @@ constexpr std::array<GroupSpec, PageMenu::kGroupCount> kGroups = {{
 }};
 
 // Where the layouts put the entries they move; an entry missing from a layout stays where it is.
+// The basic layout's information entries lie a row lower while Outlets is shown.
 struct Placement {
     PageMenu::Item item;
     QRect rect;
@@ -57,7 +60,7 @@ struct Placement {
 constexpr Placement kBasicPlacements[] = {
     {PageMenu::Options, RectFromLTRB(70, 131, 240, 146)},
     {PageMenu::Runtime, RectFromLTRB(70, 150, 240, 165)},
-    {PageMenu::Outlets, RectFromLTRB(70, 226, 240, 241)},
+    {PageMenu::Outlets, RectFromLTRB(70, 169, 240, 184)},
     {PageMenu::Help, RectFromLTRB(70, 215, 240, 230)},
     {PageMenu::TechData, RectFromLTRB(70, 234, 240, 249)},
 };
@@ -83,7 +86,7 @@ constexpr LayoutSpec kAdvancedLayout = {
     RectFromLTRB(55, 206, 280, 229), RectFromLTRB(55, 360, 280, 383),
     RectFromLTRB(10, 202, 34, 226), RectFromLTRB(10, 355, 34, 379), 427};
 constexpr int kRowHeight = 15;
-constexpr int kRowPitch = 19;
+constexpr int kRowPitch = PageMenu::kRowPitch;
 
 constexpr unsigned kVisible = ctlstyle::Visible;
 
@@ -117,32 +120,38 @@ void PageMenu::Create(QWidget* page, bool englishUi) {
 }
 
 bool PageMenu::Arrange(std::uint32_t statusWord, bool englishUi) {
-    const bool advanced = statusWord & 0x1;
+    const bool advanced = statusWord & StatusAdvancedUps;
     const LayoutSpec& layout = advanced ? kAdvancedLayout : kBasicLayout;
+    m_basicOutletsRow = !advanced && (statusWord & StatusOutletControl);
+    const int infoShift = m_basicOutletsRow ? kRowPitch : 0;
 
     m_headers[Monitor]->setVisible(advanced);
     m_icons[Monitor]->setVisible(advanced);
     for (Item item : {Performance, Status, SelfTest}) m_items[item]->setVisible(advanced);
     m_headers[Settings]->setGeometry(layout.settingsHeader);
-    m_headers[Info]->setGeometry(layout.infoHeader);
+    m_headers[Info]->setGeometry(layout.infoHeader.translated(0, infoShift));
     for (Item item : {Alarm, Sensitivity, Voltage}) m_items[item]->setVisible(advanced);
     if (advanced) {
         for (const Placement& p : kAdvancedPlacements) m_items[p.item]->setGeometry(p.rect);
     } else {
-        for (const Placement& p : kBasicPlacements) m_items[p.item]->setGeometry(p.rect);
+        for (const Placement& p : kBasicPlacements) {
+            const bool inInfoGroup = p.item >= kGroups[Info].firstItem;
+            m_items[p.item]->setGeometry(p.rect.translated(0, inInfoGroup ? infoShift : 0));
+        }
     }
 
-    const QRect feedbackRow(70, layout.lastRowTop, 170, kRowHeight);
+    const QRect feedbackRow(70, layout.lastRowTop + infoShift, 170, kRowHeight);
     m_items[Feedback]->setGeometry(feedbackRow);
     m_items[Feedback]->setVisible(englishUi);
     m_items[About]->setGeometry(englishUi ? feedbackRow.translated(0, kRowPitch) : feedbackRow);
 
     m_icons[Settings]->setGeometry(layout.settingsIcon);
-    m_icons[Info]->setGeometry(layout.infoIcon);
-    if (advanced) m_items[Voltage]->setVisible(statusWord & 0x20);
+    m_icons[Info]->setGeometry(layout.infoIcon.translated(0, infoShift));
+    if (advanced) m_items[Voltage]->setVisible(statusWord & StatusNormalVoltageUps);
 
-    m_items[Outlets]->setVisible(statusWord & 0x10);
-    m_items[SelfTest]->setVisible((statusWord & 0x4) && (statusWord & 0x1));
+    m_items[Outlets]->setVisible(statusWord & StatusOutletControl);
+    m_items[SelfTest]->setVisible((statusWord & StatusSelfTestInUse) &&
+                                  (statusWord & StatusAdvancedUps));
     return advanced;
 }
 

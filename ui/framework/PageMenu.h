@@ -31,15 +31,21 @@ public:
         kItemCount
     };
     enum Group { Monitor, Settings, Info, kGroupCount };
+    // One entry and the gap to the next.
+    static constexpr int kRowPitch = 19;
 
     // Makes the group icons, headers and entries on the page, in the menu's creation order. The
     // entries that need a UPS start disabled; Outlets starts hidden, Feedback is shown only with
     // English texts.
     void Create(QWidget* page, bool englishUi);
 
-    // The layout of the status word: bit 0x1 chooses the advanced layout, bits 0x20, 0x10 and
-    // 0x4 show Voltage, Outlets and Self-test. Returns whether the layout is the advanced one.
+    // The layout of the status word: StatusAdvancedUps chooses the advanced layout;
+    // StatusNormalVoltageUps, StatusOutletControl and StatusSelfTestInUse show Voltage, Outlets
+    // and Self-test. Returns whether the layout is the advanced one. The basic layout holds
+    // Outlets in a row of its own below Runtime, and the information group moves down by a row.
     bool Arrange(std::uint32_t statusWord, bool englishUi);
+    // Whether the last Arrange gave Outlets its row in the basic layout.
+    bool HasBasicOutletsRow() const { return m_basicOutletsRow; }
     // The entries that need a UPS: Performance, Status, Self-test, Alarm, Runtime, Sensitivity,
     // Voltage, Outlets and Options.
     void EnableUpsItems(bool enable);
@@ -57,4 +63,5 @@ private:
     std::array<CPicture*, kGroupCount> m_icons{};
     std::array<CMenuTxt*, kGroupCount> m_headers{};
     std::array<CMenuItemTxt*, kItemCount> m_items{};
+    bool m_basicOutletsRow = false;
 };

@@ -4,11 +4,12 @@
 #include <utility>
 
 #include "devgate/Devgate.h"
-#include "ui/framework/CMainFrame.h"
-#include "ui/framework/CVelunderApp.h"
+#include "maker/UsageRecorder.h"
+#include "ui/base/ModalUi.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/framework/CVelunderView.h"
-#include "ui/framework/ModalUi.h"
-#include "ui/framework/ResourceIds.h"
+#include "ui/framework/PageWindow.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ constexpr std::array<VisitRecord, kPageSlotCount> kVisitRecords = {{
 
 }  // namespace
 
-PageSet::PageSet(CVelunderApp& app) : m_app(app) {}
+PageSet::PageSet(PageWindow& window, UsageRecorder& usage) : m_window(window), m_usage(usage) {}
 
 CVelunderView* PageSet::Page(int slot) const {
     if (slot < 0 || slot >= kPageSlotCount) return nullptr;
@@ -51,32 +52,31 @@ void PageSet::SetPage(int slot, CVelunderView* page) {
 void PageSet::RecordVisit(int index) {
     if (index < 0 || index >= kPageSlotCount) return;
     const VisitRecord record = kVisitRecords[static_cast<size_t>(index)];
-    if (record.group != 0) m_app.Usage().RecordVisit(record.group, record.screen);
+    if (record.group != 0) m_usage.RecordVisit(record.group, record.screen);
 }
 
 CVelunderView* PageSet::ShowPage(int index, bool check) {
     RecordVisit(index);
-    CMainFrame* frame = m_app.MainFrame();
-    CVelunderView* front = frame ? frame->GetActiveView() : nullptr;
+    CVelunderView* front = m_window.GetActiveView();
     if (!front) return nullptr;
     CVelunderView* page = Page(index);
     if (!page) return front;
     // The about page is shown again even when in front, so that a lost UPS always lands there.
     if (index != PageAbout && page == front) return front;
 
-    const int result = (m_app.IsDevicePresent() && check) ? ChangeCheck() : 1;
+    const int result = (m_window.IsDevicePresent() && check) ? ChangeCheck() : 1;
     if (result != 1) return front;
     // The question lets poll ticks run, and one of them may have switched pages meanwhile: the
     // page to put away is the one in front now.
-    front = frame->GetActiveView();
+    front = m_window.GetActiveView();
 
     const int frontId = front->WindowId();
     front->SetWindowId(page->WindowId());
     page->SetWindowId(frontId);
     front->hide();
     page->show();
-    frame->SetActiveView(page);
-    frame->RecalcLayout();
+    m_window.SetActiveView(page);
+    m_window.RecalcLayout();
     page->update();
     m_previous = m_current;
     m_current = index;
@@ -102,13 +102,13 @@ int PageSet::ChangeCheck() {
     };
     if (pagesWithChanges().empty()) return 1;
 
-    QWidget* owner = m_app.MainFrame();
-    const int answer = ModalUi::Get().MessageBox(owner, m_app.Text(IDS_ASK_APPLY_CHANGES),
+    QWidget* owner = m_window.QuestionOwner();
+    const int answer = ModalUi::Get().MessageBox(owner, LoadText(IDS_ASK_APPLY_CHANGES),
                                                  MbButtons::YesNo, MbIcon::Question);
     if (answer == IDYES) {
-        if (!m_app.IsDevicePresent()) {
+        if (!m_window.IsDevicePresent()) {
             // The edits stay pending on their pages; the switch or close goes ahead.
-            ModalUi::Get().MessageBox(owner, m_app.Text(IDS_NO_UPS_CANNOT_APPLY), MbButtons::Ok,
+            ModalUi::Get().MessageBox(owner, LoadText(IDS_NO_UPS_CANNOT_APPLY), MbButtons::Ok,
                                       MbIcon::Warning);
             return 1;
         }

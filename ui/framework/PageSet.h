@@ -9,8 +9,9 @@
 #include "core/PollCycle.h"
 
 class CEvents;
-class CVelunderApp;
 class CVelunderView;
+class PageWindow;
+class UsageRecorder;
 
 // Page indexes, in slot order.
 enum PageIndex : int {
@@ -35,7 +36,8 @@ constexpr int kFirstPaneId = 0xE900;
 
 class PageSet {
 public:
-    explicit PageSet(CVelunderApp& app);
+    // The pages live in that window; each switch to a page with a screen number is recorded.
+    PageSet(PageWindow& window, UsageRecorder& usage);
 
     // Brings the page of that index to the front, after the unsaved-changes check when check is
     // set and a UPS is present. Returns the page that was in front (nullptr without one).
@@ -55,7 +57,8 @@ public:
 private:
     void RecordVisit(int index);
 
-    CVelunderApp& m_app;
+    PageWindow& m_window;
+    UsageRecorder& m_usage;
     std::array<QPointer<CVelunderView>, kPageSlotCount> m_slots;
     int m_current = 0;
     int m_previous = 0;

@@ -1,12 +1,12 @@
 #include "ui/framework/PowerFooter.h"
 
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/controls/CPanelTxt.h"
 #include "ui/controls/CStatusTxt.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/Rect.h"
 #include "ui/framework/CPicture.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
 #include "ui/framework/TextFormat.h"
 
 namespace {

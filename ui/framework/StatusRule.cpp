@@ -8,7 +8,7 @@
 #include "core/RegistryKey.h"
 #include "core/SettingsKeys.h"
 #include "devgate/Devgate.h"
-#include "ui/framework/ResourceIds.h"
+#include "ui/base/ResourceIds.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include "ui/pages/CAlarm.h"
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
-CAlarm::CAlarm(QWidget* parent) : CConfigure(parent) { SetHelpTopic("ov_ra_117.html"); }
+CAlarm::CAlarm(QWidget* parent, PageHost& host) : CConfigure(parent, host) {
+    SetHelpTopic("ov_ra_117.html");
+}
 
 void CAlarm::OnActivateView() {
     CConfigure::OnActivateView();

@@ -6,7 +6,7 @@
 class CAlarm : public CConfigure {
     Q_OBJECT
 public:
-    explicit CAlarm(QWidget* parent);
+    CAlarm(QWidget* parent, PageHost& host);
 
     void OnActivateView() override;
 };

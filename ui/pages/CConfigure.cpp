@@ -3,24 +3,25 @@
 #include <QResizeEvent>
 
 #include "core/OsHelpers.h"
+#include "ui/base/CommandIds.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/controls/CXPButton.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/Rect.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
 
 void CConfigure::OnInitialUpdate() {
     CVelunderView::OnInitialUpdate();
     constexpr unsigned kStyle = ctlstyle::Visible | ctlstyle::TabStop;
     m_defaults = new CXPButton;
     m_defaults->Create(LoadText(IDS_BUTTON_DEFAULTS), kStyle, RectFromLTRB(530, 420, 650, 460),
-                       this, kCmdDefaults);
+                       this, ID_DEFAULTS);
     m_apply = new CXPButton;
     m_apply->Create(LoadText(IDS_BUTTON_APPLY), kStyle, RectFromLTRB(660, 435, 730, 460), this,
-                    kCmdApply);
+                    ID_APPLY);
     m_cancel = new CXPButton;
     m_cancel->Create(LoadText(IDS_BUTTON_CANCEL), kStyle, RectFromLTRB(740, 435, 810, 460), this,
-                     kCmdCancel);
+                     ID_CANCEL);
     CreateFooterControls();
     UpdateButtons();
 }
@@ -50,13 +51,13 @@ void CConfigure::UpdateButtons() {
 
 bool CConfigure::OnPageCommand(int id, int) {
     switch (id) {
-        case kCmdApply:
+        case ID_APPLY:
             OnApplyButton();
             return true;
-        case kCmdCancel:
+        case ID_CANCEL:
             Revert();
             return true;
-        case kCmdDefaults:
+        case ID_DEFAULTS:
             RestoreDefaults();
             return true;
         default:

@@ -11,10 +11,6 @@ class CXPButton;
 class CConfigure : public CVelunderView {
     Q_OBJECT
 public:
-    static constexpr int kCmdApply = 32812;
-    static constexpr int kCmdCancel = 32813;
-    static constexpr int kCmdDefaults = 32814;
-
     // The common controls, the three buttons, then the footer.
     void OnInitialUpdate() override;
     // Clears the page title; the page then sets its own.
@@ -33,7 +29,7 @@ public:
     CXPButton* CancelButton() const { return m_cancel; }
 
 protected:
-    explicit CConfigure(QWidget* parent) : CVelunderView(parent) {}
+    CConfigure(QWidget* parent, PageHost& host) : CVelunderView(parent, host) {}
 
     bool OnPageCommand(int id, int code) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,9 +1,9 @@
 #include "ui/pages/CFaq.h"
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
-CFaq::CFaq(QWidget* parent) : CHelp(parent) { SetHelpTopic("ov_ra_1.html"); }
+CFaq::CFaq(QWidget* parent, PageHost& host) : CHelp(parent, host) { SetHelpTopic("ov_ra_1.html"); }
 
 void CFaq::OnActivateView() {
     CHelp::OnActivateView();

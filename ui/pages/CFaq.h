@@ -6,7 +6,7 @@
 class CFaq : public CHelp {
     Q_OBJECT
 public:
-    explicit CFaq(QWidget* parent);
+    CFaq(QWidget* parent, PageHost& host);
 
     void OnActivateView() override;
 };

@@ -2,7 +2,6 @@
 
 #include "ui/controls/CMainMenuLink.h"
 #include "ui/framework/CPicture.h"
-#include "ui/framework/CVelunderApp.h"
 
 void CHelp::OnInitialUpdate() {
     CVelunderView::OnInitialUpdate();

@@ -13,5 +13,5 @@ public:
     void OnActivateView() override;
 
 protected:
-    explicit CHelp(QWidget* parent) : CVelunderView(parent) {}
+    CHelp(QWidget* parent, PageHost& host) : CVelunderView(parent, host) {}
 };

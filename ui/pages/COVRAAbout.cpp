@@ -1,9 +1,11 @@
 #include "ui/pages/COVRAAbout.h"
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
-COVRAAbout::COVRAAbout(QWidget* parent) : CHelp(parent) { SetHelpTopic("ov_ra_1.html"); }
+COVRAAbout::COVRAAbout(QWidget* parent, PageHost& host) : CHelp(parent, host) {
+    SetHelpTopic("ov_ra_1.html");
+}
 
 void COVRAAbout::OnActivateView() {
     CHelp::OnActivateView();

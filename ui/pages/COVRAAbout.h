@@ -7,7 +7,7 @@
 class COVRAAbout : public CHelp {
     Q_OBJECT
 public:
-    explicit COVRAAbout(QWidget* parent);
+    COVRAAbout(QWidget* parent, PageHost& host);
 
     void OnActivateView() override;
 };

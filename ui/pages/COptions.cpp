@@ -1,9 +1,11 @@
 #include "ui/pages/COptions.h"
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
-COptions::COptions(QWidget* parent) : CMainMenu(parent) { SetHelpTopic("ov_ra_117.html"); }
+COptions::COptions(QWidget* parent, PageHost& host) : CMainMenu(parent, host) {
+    SetHelpTopic("ov_ra_117.html");
+}
 
 void COptions::OnActivateView() {
     CMainMenu::OnActivateView();

@@ -6,7 +6,7 @@
 class COptions : public CMainMenu {
     Q_OBJECT
 public:
-    explicit COptions(QWidget* parent);
+    COptions(QWidget* parent, PageHost& host);
 
     void OnActivateView() override;
 };

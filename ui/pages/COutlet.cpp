@@ -1,9 +1,11 @@
 #include "ui/pages/COutlet.h"
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
-COutlet::COutlet(QWidget* parent) : CConfigure(parent) { SetHelpTopic("ov_ra_118.html"); }
+COutlet::COutlet(QWidget* parent, PageHost& host) : CConfigure(parent, host) {
+    SetHelpTopic("ov_ra_118.html");
+}
 
 void COutlet::OnActivateView() {
     CConfigure::OnActivateView();

@@ -6,7 +6,7 @@
 class COutlet : public CConfigure {
     Q_OBJECT
 public:
-    explicit COutlet(QWidget* parent);
+    COutlet(QWidget* parent, PageHost& host);
 
     void OnActivateView() override;
 };

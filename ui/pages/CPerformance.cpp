@@ -1,9 +1,9 @@
 #include "ui/pages/CPerformance.h"
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
-CPerformance::CPerformance(QWidget* parent) : CMonitorSystem(parent) {
+CPerformance::CPerformance(QWidget* parent, PageHost& host) : CMonitorSystem(parent, host) {
     SetHelpTopic("ov_ra_16.html");
 }
 

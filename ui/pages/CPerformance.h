@@ -6,7 +6,7 @@
 class CPerformance : public CMonitorSystem {
     Q_OBJECT
 public:
-    explicit CPerformance(QWidget* parent);
+    CPerformance(QWidget* parent, PageHost& host);
 
     // The common controls, then the footer.
     void OnInitialUpdate() override;

@@ -1,9 +1,11 @@
 #include "ui/pages/CRuntime.h"
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
-CRuntime::CRuntime(QWidget* parent) : CConfigure(parent) { SetHelpTopic("ov_ra_119.html"); }
+CRuntime::CRuntime(QWidget* parent, PageHost& host) : CConfigure(parent, host) {
+    SetHelpTopic("ov_ra_119.html");
+}
 
 void CRuntime::OnActivateView() {
     CConfigure::OnActivateView();

@@ -6,7 +6,7 @@
 class CRuntime : public CConfigure {
     Q_OBJECT
 public:
-    explicit CRuntime(QWidget* parent);
+    CRuntime(QWidget* parent, PageHost& host);
 
     void OnActivateView() override;
 };

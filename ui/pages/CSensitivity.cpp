@@ -1,9 +1,11 @@
 #include "ui/pages/CSensitivity.h"
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
-CSensitivity::CSensitivity(QWidget* parent) : CConfigure(parent) { SetHelpTopic("ov_ra_117.html"); }
+CSensitivity::CSensitivity(QWidget* parent, PageHost& host) : CConfigure(parent, host) {
+    SetHelpTopic("ov_ra_117.html");
+}
 
 void CSensitivity::OnActivateView() {
     CConfigure::OnActivateView();

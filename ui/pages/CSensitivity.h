@@ -6,7 +6,7 @@
 class CSensitivity : public CConfigure {
     Q_OBJECT
 public:
-    explicit CSensitivity(QWidget* parent);
+    CSensitivity(QWidget* parent, PageHost& host);
 
     void OnActivateView() override;
 };

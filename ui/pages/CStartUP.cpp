@@ -1,10 +1,12 @@
 #include "ui/pages/CStartUP.h"
 
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/framework/CPicture.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
 
-CStartUP::CStartUP(QWidget* parent) : CMainMenu(parent) { SetHelpTopic("ov_ra_1.html"); }
+CStartUP::CStartUP(QWidget* parent, PageHost& host) : CMainMenu(parent, host) {
+    SetHelpTopic("ov_ra_1.html");
+}
 
 void CStartUP::OnActivateView() {
     CMainMenu::OnActivateView();

@@ -6,7 +6,7 @@
 class CStartUP : public CMainMenu {
     Q_OBJECT
 public:
-    explicit CStartUP(QWidget* parent);
+    CStartUP(QWidget* parent, PageHost& host);
 
     void OnActivateView() override;
 };

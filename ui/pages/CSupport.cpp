@@ -1,9 +1,11 @@
 #include "ui/pages/CSupport.h"
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
-CSupport::CSupport(QWidget* parent) : CHelp(parent) { SetHelpTopic("ov_ra_1.html"); }
+CSupport::CSupport(QWidget* parent, PageHost& host) : CHelp(parent, host) {
+    SetHelpTopic("ov_ra_1.html");
+}
 
 void CSupport::OnActivateView() {
     CHelp::OnActivateView();

@@ -6,7 +6,7 @@
 class CSupport : public CHelp {
     Q_OBJECT
 public:
-    explicit CSupport(QWidget* parent);
+    CSupport(QWidget* parent, PageHost& host);
 
     void OnActivateView() override;
 };

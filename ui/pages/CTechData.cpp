@@ -1,9 +1,11 @@
 #include "ui/pages/CTechData.h"
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
-CTechData::CTechData(QWidget* parent) : CHelp(parent) { SetHelpTopic("ov_ra_121.html"); }
+CTechData::CTechData(QWidget* parent, PageHost& host) : CHelp(parent, host) {
+    SetHelpTopic("ov_ra_121.html");
+}
 
 void CTechData::OnActivateView() {
     CHelp::OnActivateView();

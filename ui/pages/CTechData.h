@@ -6,7 +6,7 @@
 class CTechData : public CHelp {
     Q_OBJECT
 public:
-    explicit CTechData(QWidget* parent);
+    CTechData(QWidget* parent, PageHost& host);
 
     void OnActivateView() override;
 };

@@ -1,9 +1,11 @@
 #include "ui/pages/CTest.h"
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
-CTest::CTest(QWidget* parent) : CMonitorSystem(parent) { SetHelpTopic("ov_ra_112.html"); }
+CTest::CTest(QWidget* parent, PageHost& host) : CMonitorSystem(parent, host) {
+    SetHelpTopic("ov_ra_112.html");
+}
 
 void CTest::OnInitialUpdate() {
     CMonitorSystem::OnInitialUpdate();

@@ -6,7 +6,7 @@
 class CTest : public CMonitorSystem {
     Q_OBJECT
 public:
-    explicit CTest(QWidget* parent);
+    CTest(QWidget* parent, PageHost& host);
 
     // The common controls, then the footer.
     void OnInitialUpdate() override;

@@ -1,9 +1,11 @@
 #include "ui/pages/CVoltage.h"
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
-CVoltage::CVoltage(QWidget* parent) : CConfigure(parent) { SetHelpTopic("ov_ra_117.html"); }
+CVoltage::CVoltage(QWidget* parent, PageHost& host) : CConfigure(parent, host) {
+    SetHelpTopic("ov_ra_117.html");
+}
 
 void CVoltage::OnActivateView() {
     CConfigure::OnActivateView();

@@ -6,7 +6,7 @@
 class CVoltage : public CConfigure {
     Q_OBJECT
 public:
-    explicit CVoltage(QWidget* parent);
+    CVoltage(QWidget* parent, PageHost& host);
 
     void OnActivateView() override;
 };

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "tests/support/Process.h"
-#include "ui/framework/ResourceBundle.h"
-#include "ui/framework/StringTable.h"
+#include "ui/base/ResourceBundle.h"
+#include "ui/base/StringTable.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/base/LocaleClass.h"
 #include "ui/controls/CommandTarget.h"
-#include "ui/framework/LocaleClass.h"
 
 // Readable failure messages for font comparisons.
 inline void PrintTo(const FontSpec& wanted, std::ostream* out) {

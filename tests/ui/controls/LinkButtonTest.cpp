@@ -5,13 +5,13 @@
 #include <QPixmap>
 
 #include "ControlTestSupport.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/controls/CStatusLink.h"
 #include "ui/controls/CTaskLink.h"
 #include "ui/controls/ControlColors.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/Rect.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
 
 using namespace controltest;
 

@@ -7,6 +7,7 @@
 
 #include "ControlTestSupport.h"
 #include "tests/support/TestEnv.h"
+#include "ui/base/LocaleClass.h"
 #include "ui/controls/CCheckBox.h"
 #include "ui/controls/CLinkButton.h"
 #include "ui/controls/CMenuTxt.h"
@@ -17,7 +18,6 @@
 #include "ui/controls/CXPButton.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/Rect.h"
-#include "ui/framework/LocaleClass.h"
 
 using namespace controltest;
 

@@ -29,23 +29,25 @@ struct LayoutCase {
 void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 const LayoutCase kLayouts[] = {
+    // With Outlets shown (as below) the basic layout holds it under Runtime, and the information
+    // group lies a row lower.
     {"BasicEnglish",
      false,
      true,
-     {RectFromLTRB(55, 102, 280, 125), RectFromLTRB(55, 186, 280, 209),
+     {RectFromLTRB(55, 102, 280, 125), RectFromLTRB(55, 205, 280, 228),
       RectFromLTRB(70, 131, 240, 146), RectFromLTRB(70, 150, 240, 165),
-      RectFromLTRB(70, 226, 240, 241), RectFromLTRB(70, 215, 240, 230),
-      RectFromLTRB(70, 234, 240, 249), RectFromLTRB(70, 272, 240, 287),
-      RectFromLTRB(10, 98, 34, 122), RectFromLTRB(10, 181, 34, 205), true,
-      RectFromLTRB(70, 253, 240, 268)}},
+      RectFromLTRB(70, 169, 240, 184), RectFromLTRB(70, 234, 240, 249),
+      RectFromLTRB(70, 253, 240, 268), RectFromLTRB(70, 291, 240, 306),
+      RectFromLTRB(10, 98, 34, 122), RectFromLTRB(10, 200, 34, 224), true,
+      RectFromLTRB(70, 272, 240, 287)}},
     {"BasicTranslated",
      false,
      false,
-     {RectFromLTRB(55, 102, 280, 125), RectFromLTRB(55, 186, 280, 209),
+     {RectFromLTRB(55, 102, 280, 125), RectFromLTRB(55, 205, 280, 228),
       RectFromLTRB(70, 131, 240, 146), RectFromLTRB(70, 150, 240, 165),
-      RectFromLTRB(70, 226, 240, 241), RectFromLTRB(70, 215, 240, 230),
-      RectFromLTRB(70, 234, 240, 249), RectFromLTRB(70, 253, 240, 268),
-      RectFromLTRB(10, 98, 34, 122), RectFromLTRB(10, 181, 34, 205), false, QRect()}},
+      RectFromLTRB(70, 169, 240, 184), RectFromLTRB(70, 234, 240, 249),
+      RectFromLTRB(70, 253, 240, 268), RectFromLTRB(70, 272, 240, 287),
+      RectFromLTRB(10, 98, 34, 122), RectFromLTRB(10, 200, 34, 224), false, QRect()}},
     {"AdvancedEnglish",
      true,
      true,
@@ -94,7 +96,8 @@ TEST_P(ArrangeMenuTest, EntriesTakeTheirPlacesAndBitsDecideWhatShows) {
     auto shown = [&](QWidget* w) { return w->isVisibleTo(page); };
 
     // Voltage, outlets and self-test on: every entry the layout offers shows.
-    const std::uint32_t word = (c.advanced ? 0x1u : 0u) | 0x4 | 0x10 | 0x20;
+    const std::uint32_t word = (c.advanced ? StatusAdvancedUps : 0u) | StatusSelfTestInUse |
+                               StatusOutletControl | StatusNormalVoltageUps;
     page->ArrangeMenu(word);
 
     const Expected& e = c.expected;
@@ -128,11 +131,44 @@ TEST_P(ArrangeMenuTest, EntriesTakeTheirPlacesAndBitsDecideWhatShows) {
     EXPECT_TRUE(page->ArePowerPanelsShown());
 
     // Without the capability bits their entries go; without a power source the panels go.
-    page->ArrangeMenu((c.advanced ? 0x1u : 0u) | 0x40);
+    page->ArrangeMenu((c.advanced ? StatusAdvancedUps : 0u) | StatusNoPowerSource);
     EXPECT_FALSE(shown(item(PageMenu::Outlets)));
     EXPECT_FALSE(shown(item(PageMenu::SelfTest)));
     EXPECT_FALSE(shown(item(PageMenu::Voltage)));
     EXPECT_FALSE(page->ArePowerPanelsShown());
+}
+
+// Every entry the layout shows lies inside the panel its group is drawn on, with Outlets shown or
+// not: no entry is drawn over another group's entries.
+TEST_P(ArrangeMenuTest, EveryEntryLiesInsideItsGroupsPanel) {
+    const LayoutCase& c = GetParam();
+    ASSERT_TRUE(StartApp());
+    CVelunderView* page = Pages().Page(PageStatus);
+    PageMenu& menu = page->Menu();
+    struct GroupItems {
+        PageMenu::Group group;
+        std::vector<Item> items;
+    };
+    const GroupItems kGroupItems[] = {
+        {PageMenu::Monitor, {PageMenu::Performance, PageMenu::Status, PageMenu::SelfTest}},
+        {PageMenu::Settings,
+         {PageMenu::Options, PageMenu::Runtime, PageMenu::Alarm, PageMenu::Sensitivity,
+          PageMenu::Voltage, PageMenu::Outlets}},
+        {PageMenu::Info, {PageMenu::Help, PageMenu::TechData, PageMenu::Feedback, PageMenu::About}},
+    };
+    for (const std::uint32_t outlets : {0u, StatusOutletControl}) {
+        page->ArrangeMenu((c.advanced ? StatusAdvancedUps : 0u) | StatusSelfTestInUse |
+                          StatusNormalVoltageUps | outlets);
+        const std::array<QRect, 3> panels = MenuGroupPanels(page->Ground());
+        for (const GroupItems& g : kGroupItems) {
+            for (const Item i : g.items) {
+                QWidget* entry = menu.ItemControl(i);
+                if (!entry->isVisibleTo(page)) continue;
+                EXPECT_TRUE(panels[g.group].contains(entry->geometry()))
+                    << "entry " << i << " outside group " << g.group << " with outlets " << outlets;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ArrangeMenuTest, ::testing::ValuesIn(kLayouts),

@@ -10,7 +10,8 @@ namespace {
 // A page with edits whose Apply result the test chooses; it notes each call in a shared log.
 class CEditedPage : public CVelunderView {
 public:
-    CEditedPage(QWidget* parent, int slot) : CVelunderView(parent), m_slot(slot) {}
+    CEditedPage(QWidget* parent, PageHost& host, int slot)
+        : CVelunderView(parent, host), m_slot(slot) {}
 
     void OnInitialUpdate() override {
         CVelunderView::OnInitialUpdate();
@@ -40,8 +41,8 @@ private:
 };
 
 template <int Slot>
-CVelunderView* MakeEdited(QWidget* parent) {
-    return new CEditedPage(parent, Slot);
+CVelunderView* MakeEdited(QWidget* parent, PageHost& host) {
+    return new CEditedPage(parent, host, Slot);
 }
 
 struct AnswerCase {

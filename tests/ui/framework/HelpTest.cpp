@@ -18,10 +18,10 @@ class PageHelpTest : public uitest::UiTest {};
 TEST_F(PageHelpTest, HelpOpensThePagesTopicWithAUpsAndTheNoUpsTopicWithout) {
     ASSERT_TRUE(StartApp(VelunderPageClasses(), "Velunder -cu"));
     Tick();
-    Front()->OnCommand(32804, 0);
-    Front()->OnCommand(32799, 0);
+    Front()->OnCommand(ID_HELP_BUTTON, 0);
+    Front()->OnCommand(ID_MENU_HELP, 0);
     UnplugUps();
-    Front()->OnCommand(32804, 0);
+    Front()->OnCommand(ID_HELP_BUTTON, 0);
 
     const std::string file = Dir() + "\\QEL OVRA.chm::/";
     EXPECT_EQ(m_help.requests,
@@ -56,7 +56,7 @@ TEST_F(PageHelpTest, WithoutAnInstallationFolderNothingOpens) {
     ASSERT_TRUE(StartApp());
     platform::RegistryStore(platform::RegHive::LocalMachine)
         .DeleteValue(settings::kProductKey, settings::kInstallPath);
-    Front()->OnCommand(32804, 0);
+    Front()->OnCommand(ID_HELP_BUTTON, 0);
     EXPECT_TRUE(m_help.requests.empty());
 }
 

@@ -62,23 +62,31 @@ TEST_F(NavigationTest, ShowingThePageInFrontDoesNothingExceptForTheAboutPage) {
 
 TEST_F(NavigationTest, BackLeadsToTheStartPageWithAUpsAndToTheAboutPageWithout) {
     StartOnAlarmAfterStatus();
-    Front()->OnCommand(32775, 0);
+    Front()->OnCommand(ID_BACK, 0);
     EXPECT_EQ(Pages().CurrentPage(), PageStart);
 
     Pages().ShowPage(PageStatus, true);
     UnplugUps();
-    Front()->OnCommand(32775, 0);
+    Front()->OnCommand(ID_BACK, 0);
     EXPECT_EQ(Pages().CurrentPage(), PageAbout);
 }
 
 TEST_F(NavigationTest, MenuCommandsShowTheirPages) {
     StartOnAlarmAfterStatus();
     const std::pair<int, int> kCommands[] = {
-        {32791, PagePerformance}, {32792, PageStatus},  {32846, PageTest},
-        {32796, PageAlarm},       {32795, PageRuntime}, {32797, PageSensitivity},
-        {32794, PageVoltage},     {32798, PageOutlet},  {32800, PageFaq},
-        {32801, PageTechData},    {32803, PageAbout},   {32789, PageOptions},
-        {32776, PageOptions},
+        {ID_MENU_PERFORMANCE, PagePerformance},
+        {ID_MENU_STATUS, PageStatus},
+        {ID_MENU_SELFTEST, PageTest},
+        {ID_MENU_ALARM, PageAlarm},
+        {ID_MENU_RUNTIME, PageRuntime},
+        {ID_MENU_SENSITIVITY, PageSensitivity},
+        {ID_MENU_VOLTAGE, PageVoltage},
+        {ID_MENU_OUTLETS, PageOutlet},
+        {ID_FAQ, PageFaq},
+        {ID_MENU_TECHDATA, PageTechData},
+        {ID_MENU_ABOUT, PageAbout},
+        {ID_MENU_OPTIONS, PageOptions},
+        {ID_OPTIONS, PageOptions},
     };
     for (const auto& [command, page] : kCommands) {
         Front()->OnCommand(command, 0);
@@ -111,11 +119,11 @@ TEST_F(NavigationTest, UnpluggedUpsBringsTheAboutPageAndDisablesTheUpsEntries) {
 // The page visits, help and the logo link leave their records in the usage file, in order.
 TEST_F(NavigationTest, SwitchesHelpAndTheLogoAreRecorded) {
     StartOnAlarmAfterStatus();
-    Front()->OnCommand(32775, 0);  // Back
+    Front()->OnCommand(ID_BACK, 0);
     Pages().ShowPage(PageFaq, true);
     Pages().ShowPage(PageTechData, true);
-    Front()->OnCommand(32804, 0);  // Help
-    Front()->OnCommand(32849, 0);  // the logo
+    Front()->OnCommand(ID_HELP_BUTTON, 0);
+    Front()->OnCommand(ID_LOGO, 0);
 
     QFile file(QString::fromStdString(Dir() + "/datalog.trk"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -134,7 +142,7 @@ TEST_F(NavigationTest, SwitchesHelpAndTheLogoAreRecorded) {
 
 TEST_F(NavigationTest, TheLogoOpensTheMakersAddress) {
     StartOnAlarmAfterStatus();
-    Front()->OnCommand(32849, 0);
+    Front()->OnCommand(ID_LOGO, 0);
     ASSERT_EQ(m_launcher.opened.size(), 1u);
     EXPECT_EQ(QString::fromStdString(m_launcher.opened[0]), LoadText(IDS_URL_LOGO));
 }

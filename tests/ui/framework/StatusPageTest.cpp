@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr std::uint32_t kWordWithSelfTests = 0x1 | 0x4 | 0x80 | 0x100;
+constexpr std::uint32_t kWordWithSelfTests =
+    StatusAdvancedUps | StatusSelfTestInUse | StatusMayChangeSettings | StatusLoadCapacity;
 
 class StatusPageTest : public uitest::UiTest {
 protected:
@@ -167,7 +168,7 @@ TEST_F(StatusPageTest, WithoutSelfTestsTheMeasurementRowsMoveUp) {
     EXPECT_FALSE(Shown(m_page->RowValue(CStatus::RowMeasurement9)));
     EXPECT_FALSE(Shown(m_page->RowLabel(CStatus::RowMeasurement9)));
 
-    Update(OnUtility(100), kWordWithSelfTests & ~0x4u);
+    Update(OnUtility(100), kWordWithSelfTests & ~StatusSelfTestInUse);
     EXPECT_FALSE(Shown(m_page->RowValue(CStatus::RowLastSelfTest)));
     EXPECT_FALSE(Shown(m_page->RowLabel(CStatus::RowLastSelfTest)));
     EXPECT_EQ(Row(CStatus::RowLastSelfTest), LoadText(IDS_NOT_AVAILABLE));
@@ -183,7 +184,7 @@ TEST_F(StatusPageTest, WithoutSelfTestsTheMeasurementRowsMoveUp) {
 }
 
 TEST_F(StatusPageTest, WithoutLoadCapacityTheLoadSectionIsHidden) {
-    Update(OnUtility(100), kWordWithSelfTests & ~0x100u);
+    Update(OnUtility(100), kWordWithSelfTests & ~StatusLoadCapacity);
     EXPECT_FALSE(Shown(m_page->LoadBar()));
     EXPECT_FALSE(Shown(m_page->LoadTitle()));
     EXPECT_FALSE(Shown(m_page->LoadDescription()));

@@ -95,18 +95,20 @@ struct StepCase {
 void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
 
 const StepCase kStepCases[] = {
-    {"LinkMadeRunsTheRule", "325", 0x8, With([](Snapshot& s) { s.conditionB = 1; }), "330"},
-    {"UtilityLostRunsTheRule", "324", 0x1, With([](Snapshot& s) { s.replace = 1; }), "327"},
-    {"LinkLostSaysNoUps", "324", 0x4, Snapshot{}, "325"},
-    {"CommunicationLostSaysNoUps", "324", 0x40000, Snapshot{}, "325"},
+    {"LinkMadeRunsTheRule", "325", EventLinkMade, With([](Snapshot& s) { s.conditionB = 1; }),
+     "330"},
+    {"UtilityLostRunsTheRule", "324", EventUtilityLost, With([](Snapshot& s) { s.replace = 1; }),
+     "327"},
+    {"LinkLostSaysNoUps", "324", EventLinkLost, Snapshot{}, "325"},
+    {"CommunicationLostSaysNoUps", "324", EventLinkLost2, Snapshot{}, "325"},
     {"BoostingMessageBeatsTrimming", "324", EventBoosting | EventTrimming, Snapshot{}, "394"},
     {"BoostingEndsWithARecompute", "394", EventConditionChanged, Snapshot{}, "324"},
     {"ForcedShutdownShowsTheLowBattery", "324", EventConditionChanged,
      With([](Snapshot& s) { s.utility = 0, s.conditionB = 1; }), "330"},
-    {"BatteryDisconnectedEvent", "324", 0x4000, Snapshot{}, "326"},
-    {"ReplaceBatteryEvent", "324", 0x80000000, Snapshot{}, "327"},
-    {"OverloadEvent", "324", 0x40, Snapshot{}, "329"},
-    {"ShortRuntimeEvent", "324", 0x10, Snapshot{}, "331"},
+    {"BatteryDisconnectedEvent", "324", EventBatteryDisconnected, Snapshot{}, "326"},
+    {"ReplaceBatteryEvent", "324", EventReplaceBattery2, Snapshot{}, "327"},
+    {"OverloadEvent", "324", EventOverload, Snapshot{}, "329"},
+    {"ShortRuntimeEvent", "324", EventShortRuntime, Snapshot{}, "331"},
     {"FaultFlagWithoutEvent", "324", 0, With([](Snapshot& s) { s.conditionA = 1; }), "392"},
     {"FaultTextGoesWhenItsFlagClears", "392", 0, Snapshot{}, "324"},
     {"LowBatteryTextGoesWhenItsFlagClears", "330", 0, Snapshot{}, "324"},
@@ -138,7 +140,7 @@ TEST_F(StatusServiceTest, StoppedServiceIsShownInsteadOfTheSituationWhichComesBa
     const CUPSData data = Snapshot{}.Data();
     CEvents none;
     CEvents overload;
-    overload.Set(0x40);
+    overload.Set(EventOverload);
     QString text = "324";
     EXPECT_EQ(AdvanceStatusText(text, overload, &data, true, false, IdText), "350");
     EXPECT_EQ(text, "329");

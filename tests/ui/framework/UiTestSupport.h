@@ -15,6 +15,7 @@
 
 #include "core/RegistryKey.h"
 #include "core/SettingsKeys.h"
+#include "core/StatusWord.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/ServiceManager.h"
@@ -23,14 +24,15 @@
 #include "tests/support/ScopedReplacement.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiFakes.h"
+#include "ui/app/PageClasses.h"
+#include "ui/base/CommandIds.h"
+#include "ui/base/ModalUi.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderApp.h"
 #include "ui/framework/CVelunderView.h"
 #include "ui/framework/HelpViewer.h"
-#include "ui/framework/ModalUi.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
-#include "ui/pages/PageClasses.h"
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& text, std::ostream* out) {

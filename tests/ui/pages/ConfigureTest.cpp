@@ -1,5 +1,6 @@
 // The settings-page contract: the buttons' rule, their place after a resize, and their commands.
 
+#include "FakePageHost.h"
 #include "UiTestSupport.h"
 #include "ui/controls/CXPButton.h"
 #include "ui/controls/Rect.h"
@@ -9,7 +10,7 @@ namespace {
 
 class CSettingsPage : public CConfigure {
 public:
-    explicit CSettingsPage(QWidget* parent = nullptr) : CConfigure(parent) {}
+    explicit CSettingsPage(PageHost& host) : CConfigure(nullptr, host) {}
     bool HasChanges() override { return changes; }
     bool DiffersFromDefaults() override { return differs; }
     void OnApplyButton() override { calls.push_back("apply"); }
@@ -29,7 +30,8 @@ protected:
         m_page.setGeometry(QRect());
         m_page.OnInitialUpdate();
     }
-    CSettingsPage m_page;
+    uitest::FakePageHost m_host;
+    CSettingsPage m_page{m_host};
 };
 
 TEST_F(ConfigureTest, ButtonsFollowTheCopiesAndTheRightToChangeSettings) {
@@ -65,9 +67,9 @@ TEST_F(ConfigureTest, ButtonsKeepToTheBottomRightCorner) {
 }
 
 TEST_F(ConfigureTest, ButtonCommandsReachThePageOperations) {
-    m_page.OnCommand(CConfigure::kCmdApply, 0);
-    m_page.OnCommand(CConfigure::kCmdCancel, 0);
-    m_page.OnCommand(CConfigure::kCmdDefaults, 0);
+    m_page.OnCommand(ID_APPLY, 0);
+    m_page.OnCommand(ID_CANCEL, 0);
+    m_page.OnCommand(ID_DEFAULTS, 0);
     EXPECT_EQ(m_page.calls, (std::vector<std::string>{"apply", "cancel", "defaults"}));
     EXPECT_TRUE(m_page.Apply());
 }

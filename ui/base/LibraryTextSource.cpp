@@ -1,6 +1,6 @@
-#include "ui/framework/LibraryTextSource.h"
+#include "ui/base/LibraryTextSource.h"
 
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceLibrary.h"
 
 std::optional<std::string> LibraryTextSource::Text(int id) const {
     const QString text = LoadText(id);

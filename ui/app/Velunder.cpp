@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <string>
 
+#include "ui/app/PageClasses.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderApp.h"
-#include "ui/pages/PageClasses.h"
 
 int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);

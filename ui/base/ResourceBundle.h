@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/framework/DialogTemplate.h"
-#include "ui/framework/StringTable.h"
+#include "ui/base/DialogTemplate.h"
+#include "ui/base/StringTable.h"
 
 class ResourceBundle {
 public:

@@ -1,4 +1,4 @@
-#include "ui/framework/DialogTemplate.h"
+#include "ui/base/DialogTemplate.h"
 
 #include <QList>
 #include <array>

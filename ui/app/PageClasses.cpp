@@ -1,4 +1,4 @@
-#include "ui/pages/PageClasses.h"
+#include "ui/app/PageClasses.h"
 
 #include "ui/framework/CStatus.h"
 #include "ui/pages/CAlarm.h"
@@ -17,8 +17,8 @@
 
 namespace {
 template <typename Page>
-CVelunderView* Make(QWidget* parent) {
-    return new Page(parent);
+CVelunderView* Make(QWidget* parent, PageHost& host) {
+    return new Page(parent, host);
 }
 }  // namespace
 

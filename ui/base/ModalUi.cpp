@@ -1,4 +1,4 @@
-#include "ui/framework/ModalUi.h"
+#include "ui/base/ModalUi.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/ResourceLibrary.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/framework/ResourceBundle.h"
+#include "ui/base/ResourceBundle.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/framework/ResourceLibrary.h"
+#include "ui/base/ResourceLibrary.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "ui/framework/ResourceBundle.h"
-#include "ui/framework/ResourceIds.h"
-#include "ui/framework/StringTable.h"
+#include "ui/base/ResourceBundle.h"
+#include "ui/base/ResourceIds.h"
+#include "ui/base/StringTable.h"
 
 #ifndef VELUNDER_DATADIR
 #define VELUNDER_DATADIR "/usr/share/velunder"

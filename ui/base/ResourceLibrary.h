@@ -1,7 +1,7 @@
 #pragma once
 // The program's resource library: the bundle vlnres.dll of the user's language, loaded at
 // start-up and kept for the life of the process, plus the program's own few texts. Ids are the
-// named constants of ui/framework/ResourceIds.h. User-interface thread only.
+// named constants of ui/base/ResourceIds.h. User-interface thread only.
 
 #include <QIcon>
 #include <QPixmap>
@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "ui/framework/DialogTemplate.h"
+#include "ui/base/DialogTemplate.h"
 
 // The file name of the bundle in every folder it is looked for in.
 inline constexpr char kResourceLibraryFile[] = "vlnres.dll";

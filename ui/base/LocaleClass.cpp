@@ -1,4 +1,4 @@
-#include "ui/framework/LocaleClass.h"
+#include "ui/base/LocaleClass.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/framework/StringTable.h"
+#include "ui/base/StringTable.h"
 
 #include <QList>
 
