@@ -36,16 +36,16 @@ std::string LanguageFolder(const std::string& crtLocaleName) {
     return MediumPath({"ovra", "setupdir", it == kFolders.end() ? "0009" : it->second});
 }
 
-std::optional<std::string> InstallerFolder(int osKind) {
+std::optional<std::string> InstallerFolder(OsKind osKind) {
     switch (osKind) {
-        case 10:
+        case OsKind::VistaOrLater:
             return "ovra";
-        case 3:
-        case 8:
-        case 9:
+        case OsKind::Win2000:
+        case OsKind::WinXp:
+        case OsKind::Server2003:
             return "ovra2k";
-        case 6:
-        case 7:
+        case OsKind::Win98:
+        case OsKind::WinMe:
             return "ovra9x";
         default:
             return std::nullopt;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/OsHelpers.h"
+
 // The language folder for the C runtime's locale name, relative to the current folder
 // ("./ovra/setupdir/0010" for "Italian_Italy.1252"; the English folder for any unknown name).
 std::string LanguageFolder(const std::string& crtLocaleName);
@@ -11,7 +13,7 @@ std::string LanguageFolder(const std::string& crtLocaleName);
 // The installer family's folder beside the launcher for an OS kind: "ovra" (Vista and every
 // system the kind table does not know), "ovra2k" (2000, XP, Server 2003) or "ovra9x" (98, Me);
 // nullopt for the unsupported kinds (NT 3.x and 4.0, Win32s, 95).
-std::optional<std::string> InstallerFolder(int osKind);
+std::optional<std::string> InstallerFolder(OsKind osKind);
 
 inline constexpr char kInstallerFile[] = "Setup.exe";
 

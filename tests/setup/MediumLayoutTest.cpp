@@ -31,11 +31,16 @@ TEST(MediumLayoutTest, LanguageFolderFollowsTheLocaleNameExactly) {
 }
 
 TEST(MediumLayoutTest, InstallerFolderFollowsTheSystemFamily) {
-    const std::pair<int, std::optional<std::string>> cases[] = {
-        {1, std::nullopt}, {2, std::nullopt}, {3, "ovra2k"}, {4, std::nullopt}, {5, std::nullopt},
-        {6, "ovra9x"},     {7, "ovra9x"},     {8, "ovra2k"}, {9, "ovra2k"},     {10, "ovra"},
+    const std::pair<OsKind, std::optional<std::string>> cases[] = {
+        {OsKind::Nt3, std::nullopt},    {OsKind::Nt4, std::nullopt},
+        {OsKind::Win2000, "ovra2k"},    {OsKind::Win32s, std::nullopt},
+        {OsKind::Win95, std::nullopt},  {OsKind::Win98, "ovra9x"},
+        {OsKind::WinMe, "ovra9x"},      {OsKind::WinXp, "ovra2k"},
+        {OsKind::Server2003, "ovra2k"}, {OsKind::VistaOrLater, "ovra"},
     };
-    for (const auto& [kind, folder] : cases) EXPECT_EQ(InstallerFolder(kind), folder) << kind;
+    for (const auto& [kind, folder] : cases) {
+        EXPECT_EQ(InstallerFolder(kind), folder) << static_cast<int>(kind);
+    }
 }
 
 TEST(MediumLayoutTest, FailedStartsMapToTheShellsCodesBelow32) {
