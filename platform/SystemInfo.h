@@ -1,6 +1,6 @@
 #pragma once
-// Facts about this computer that identify it to the maker: its network adapters, a time-based
-// UUID, and where the running program lies.
+// Facts about this computer that identify it to the maker: its network adapters, its own host's
+// addresses, a time-based UUID, and where the running program lies.
 
 #include <array>
 #include <cstdint>
@@ -36,6 +36,9 @@ public:
     virtual bool ListAdapters(std::vector<NetworkAdapter>* adapters) = 0;
     // Full path of the running program's executable; "" when unknown.
     virtual std::string ProgramPath() = 0;
+    // The IPv4 addresses the computer's own host name resolves to, dotted, in the resolver's
+    // order; empty when the name is unknown or does not resolve.
+    virtual std::vector<std::string> OwnHostIPv4Addresses() = 0;
 
     // The one in use: the system's unless a test installed another.
     static SystemInfo& Get();

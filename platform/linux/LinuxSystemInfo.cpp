@@ -1,9 +1,12 @@
 #include "platform/linux/LinuxSystemInfo.h"
 
+#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <linux/if_arp.h>
 #include <linux/if_packet.h>
+#include <netdb.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <uuid/uuid.h>
 
 #include <filesystem>
@@ -60,6 +63,27 @@ std::string LinuxSystemInfo::ProgramPath() {
     std::error_code error;
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : path.string();
+}
+
+std::vector<std::string> LinuxSystemInfo::OwnHostIPv4Addresses() {
+    char name[260] = {};
+    // A name that fills the buffer may have been cut short without its NUL.
+    if (gethostname(name, sizeof(name) - 1) != 0) return {};
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    // One entry per address: without a socket type each address comes once per type.
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    if (getaddrinfo(name, nullptr, &hints, &list) != 0) return {};
+    std::vector<std::string> addresses;
+    for (const addrinfo* entry = list; entry; entry = entry->ai_next) {
+        if (entry->ai_family != AF_INET || !entry->ai_addr) continue;
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+        char text[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text))) addresses.push_back(text);
+    }
+    freeaddrinfo(list);
+    return addresses;
 }
 
 }  // namespace platform

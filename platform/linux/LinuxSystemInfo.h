@@ -1,5 +1,5 @@
 #pragma once
-// SystemInfo from libuuid, getifaddrs and /proc.
+// SystemInfo from libuuid, getifaddrs, getaddrinfo and /proc.
 
 #include "platform/SystemInfo.h"
 
@@ -10,6 +10,7 @@ public:
     SequentialUuid NewSequentialUuid() override;
     bool ListAdapters(std::vector<NetworkAdapter>* adapters) override;
     std::string ProgramPath() override;
+    std::vector<std::string> OwnHostIPv4Addresses() override;
 };
 
 }  // namespace platform

@@ -57,11 +57,13 @@ public:
         return adaptersListed;
     }
     std::string ProgramPath() override { return programPath; }
+    std::vector<std::string> OwnHostIPv4Addresses() override { return hostAddresses; }
 
     platform::SequentialUuid uuid;
     bool adaptersListed = true;
     std::vector<platform::NetworkAdapter> adapters;
     std::string programPath;
+    std::vector<std::string> hostAddresses;
 };
 
 class FakeConsoleSession : public platform::ConsoleSession {
