@@ -68,5 +68,7 @@ constexpr const char* kProductVer = "ProductVer";
 // Status-report hosts chosen by a "dev.ini" or "stage.ini" beside the program.
 constexpr const char* kHttpServerDev = "HttpServerDev";
 constexpr const char* kHttpServerStage = "HttpServerStage";
+// The feedback service's host when no "feedback.ini" in the installation folder names one.
+constexpr const char* kFeedbackServer = "FeedbackServer";
 
 }  // namespace settings

@@ -12,8 +12,8 @@
 
 #include "core/RegistryKey.h"
 #include "core/SettingsKeys.h"
+#include "maker/InstallFolder.h"
 #include "platform/Clock.h"
-#include "platform/WinPath.h"
 
 namespace {
 
@@ -69,19 +69,14 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-// The file's place: InstallPath (a Windows or a native path) and the file name.
+// The file's place: the installation folder and the file name.
 std::optional<std::string> TrackingFilePath() {
     CRegistryKey settingsKey(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
     // Read as the program always has; recording does not depend on it.
     std::uint32_t collection = 0;
     settingsKey.ReadDword(settings::kApplicationDataCollection, &collection);
 
-    char installPath[260] = {};
-    CRegistryKey productKey(settings::kProductKey, HKEY_LOCAL_MACHINE, false);
-    if (!productKey.ReadString260(settings::kInstallPath, installPath)) return std::nullopt;
-    installPath[sizeof(installPath) - 1] = '\0';
-    if (installPath[0] == '\0') return std::nullopt;
-    const std::optional<std::string> folder = platform::WinPath::ToNative(installPath);
+    const std::optional<std::string> folder = InstallFolder();
     if (!folder) return std::nullopt;
     return (std::filesystem::path(*folder) / kFileName).string();
 }

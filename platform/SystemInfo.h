@@ -1,6 +1,7 @@
 #pragma once
 // Facts about this computer that identify it to the maker and that support asks for: its network
-// adapters, a time-based UUID, where the running program lies, its memory and free disk space.
+// adapters, its own host's addresses, a time-based UUID, where the running program lies, its
+// memory and free disk space.
 
 #include <array>
 #include <cstdint>
@@ -47,6 +48,9 @@ public:
     // The space of the file system that holds the folder (a native path); nullopt when the system
     // cannot say.
     virtual std::optional<DiskSpace> FreeDiskSpace(const std::string& folder) = 0;
+    // The IPv4 addresses the computer's own host name resolves to, dotted, in the resolver's
+    // order; empty when the name is unknown or does not resolve.
+    virtual std::vector<std::string> OwnHostIPv4Addresses() = 0;
 
     // The one in use: the system's unless a test installed another.
     static SystemInfo& Get();

@@ -1,5 +1,6 @@
 #pragma once
-// SystemInfo from libuuid, getifaddrs, /proc, the firmware's memory tables and statvfs.
+// SystemInfo from libuuid, getifaddrs, getaddrinfo, /proc, the firmware's memory tables and
+// statvfs.
 
 #include "platform/SystemInfo.h"
 
@@ -13,6 +14,7 @@ public:
     // Read under VELUNDER_SYSROOT (platform/SysRoot.h).
     std::uint64_t InstalledMemoryBytes() override;
     std::optional<DiskSpace> FreeDiskSpace(const std::string& folder) override;
+    std::vector<std::string> OwnHostIPv4Addresses() override;
 };
 
 }  // namespace platform

@@ -63,6 +63,7 @@ public:
         diskFoldersAsked.push_back(folder);
         return diskSpace;
     }
+    std::vector<std::string> OwnHostIPv4Addresses() override { return hostAddresses; }
 
     platform::SequentialUuid uuid;
     bool adaptersListed = true;
@@ -71,6 +72,7 @@ public:
     std::uint64_t memoryBytes = 0;
     std::optional<platform::DiskSpace> diskSpace;  // nullopt: the disk query fails
     std::vector<std::string> diskFoldersAsked;
+    std::vector<std::string> hostAddresses;
 };
 
 class FakeConsoleSession : public platform::ConsoleSession {
