@@ -33,21 +33,21 @@ std::string ReadDateText(const char* name) {
     return key.ReadDword(name, &date) ? FatDateText(date) : "";
 }
 
-int OsNameId(int osKind) {
+int OsNameId(OsKind osKind) {
     switch (osKind) {
-        case 3:
+        case OsKind::Win2000:
             return 125;
-        case 5:
+        case OsKind::Win95:
             return 124;
-        case 6:
+        case OsKind::Win98:
             return 123;
-        case 7:
+        case OsKind::WinMe:
             return 122;
-        case 8:
+        case OsKind::WinXp:
             return 8;
-        case 9:
+        case OsKind::Server2003:
             return 399;
-        case 10:
+        case OsKind::VistaOrLater:
             return 419;
         default:
             return 0;
@@ -65,7 +65,7 @@ std::string ComputerIdentifier() {
     return hex;
 }
 
-std::string FormatOsText(int osKind, const platform::OsVersion& version,
+std::string FormatOsText(OsKind osKind, const platform::OsVersion& version,
                          const StringLookup& strings) {
     const int nameId = OsNameId(osKind);
     if (nameId == 0) return strings(kGenericOsName);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/OsHelpers.h"
 #include "maker/FeedbackForm.h"
 #include "platform/OsInfo.h"
 
@@ -22,7 +23,7 @@ std::string ComputerIdentifier();
 // The system's name by OS kind from the string table, with its version for the kinds that have a
 // name ("Windows XP (5.1.2600)", the build's low 16 bits); the generic name (string 126) alone
 // for the others.
-std::string FormatOsText(int osKind, const platform::OsVersion& version,
+std::string FormatOsText(OsKind osKind, const platform::OsVersion& version,
                          const StringLookup& strings);
 // FormatOsText of the running system; version numbers 0 when the system does not tell them.
 std::string FeedbackOsText(const StringLookup& strings);

@@ -79,26 +79,27 @@ std::optional<DiskSpace> LinuxSystemInfo::FreeDiskSpace(const std::string& folde
     space.freeForCaller = static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
     space.total = static_cast<std::uint64_t>(volume.f_blocks) * volume.f_frsize;
     return space;
-    std::vector<std::string> LinuxSystemInfo::OwnHostIPv4Addresses() {
-        char name[260] = {};
-        // A name that fills the buffer may have been cut short without its NUL.
-        if (gethostname(name, sizeof(name) - 1) != 0) return {};
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        // One entry per address: without a socket type each address comes once per type.
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* list = nullptr;
-        if (getaddrinfo(name, nullptr, &hints, &list) != 0) return {};
-        std::vector<std::string> addresses;
-        for (const addrinfo* entry = list; entry; entry = entry->ai_next) {
-            if (entry->ai_family != AF_INET || !entry->ai_addr) continue;
-            const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-            char text[INET_ADDRSTRLEN] = {};
-            if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text)))
-                addresses.push_back(text);
-        }
-        freeaddrinfo(list);
-        return addresses;
+}
+
+std::vector<std::string> LinuxSystemInfo::OwnHostIPv4Addresses() {
+    char name[260] = {};
+    // A name that fills the buffer may have been cut short without its NUL.
+    if (gethostname(name, sizeof(name) - 1) != 0) return {};
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    // One entry per address: without a socket type each address comes once per type.
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    if (getaddrinfo(name, nullptr, &hints, &list) != 0) return {};
+    std::vector<std::string> addresses;
+    for (const addrinfo* entry = list; entry; entry = entry->ai_next) {
+        if (entry->ai_family != AF_INET || !entry->ai_addr) continue;
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+        char text[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text))) addresses.push_back(text);
     }
+    freeaddrinfo(list);
+    return addresses;
+}
 
 }  // namespace platform

@@ -166,24 +166,24 @@ TEST(FeedbackIdentityTest, OsTextByKind) {
     const platform::OsVersion xp{2, 5, 1, 2600};
     const platform::OsVersion buildBeyond16Bits{1, 4, 10, 0x040A07CE};
     struct Case {
-        int kind;
+        OsKind kind;
         platform::OsVersion version;
         const char* text;
     };
     const Case cases[] = {
-        {3, {2, 5, 0, 2195}, "name125 (5.0.2195)"},
-        {5, {1, 4, 0, 950}, "name124 (4.0.950)"},
-        {6, buildBeyond16Bits, "name123 (4.10.1998)"},
-        {7, {1, 4, 90, 3000}, "name122 (4.90.3000)"},
-        {8, xp, "name8 (5.1.2600)"},
-        {9, {2, 5, 2, 3790}, "name399 (5.2.3790)"},
-        {10, {2, 10, 0, 19045}, "name419 (10.0.19045)"},
-        {1, xp, "name126"},
-        {2, xp, "name126"},
-        {4, xp, "name126"},
+        {OsKind::Win2000, {2, 5, 0, 2195}, "name125 (5.0.2195)"},
+        {OsKind::Win95, {1, 4, 0, 950}, "name124 (4.0.950)"},
+        {OsKind::Win98, buildBeyond16Bits, "name123 (4.10.1998)"},
+        {OsKind::WinMe, {1, 4, 90, 3000}, "name122 (4.90.3000)"},
+        {OsKind::WinXp, xp, "name8 (5.1.2600)"},
+        {OsKind::Server2003, {2, 5, 2, 3790}, "name399 (5.2.3790)"},
+        {OsKind::VistaOrLater, {2, 10, 0, 19045}, "name419 (10.0.19045)"},
+        {OsKind::Nt3, xp, "name126"},
+        {OsKind::Nt4, xp, "name126"},
+        {OsKind::Win32s, xp, "name126"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         EXPECT_EQ(FormatOsText(c.kind, c.version, NameOf), c.text);
     }
 }
