@@ -1,11 +1,11 @@
 #include "records/EventLogDigest.h"
 
-#include "records/EventLogStore.h"
-
-EventLogDigest EventLogDigest::Read(EventLogStore& store, const EventTime& periodStart) {
+EventLogDigest EventLogDigest::Read(EventLogStore& store, const EventTime& periodStart,
+                                    EventLogStore::FileStamp* readStamp) {
     EventLogDigest digest(periodStart);
     const ErrCode result = store.VisitRecordBytes(
-        [&digest](const std::uint8_t* bytes, std::size_t count) { digest.Add(bytes, count); });
+        [&digest](const std::uint8_t* bytes, std::size_t count) { digest.Add(bytes, count); },
+        readStamp);
     if (result != RESULT_OK) digest = EventLogDigest(periodStart);
     digest.m_result = result;
     return digest;

@@ -8,16 +8,16 @@
 
 #include "devgate/Devgate.h"
 #include "records/EventLogFigures.h"
-
-class EventLogStore;
+#include "records/EventLogStore.h"
 
 class EventLogDigest {
 public:
     explicit EventLogDigest(const EventTime& periodStart) : m_period(periodStart) {}
 
     // Reads the log under one hold of its mutex. A log that cannot be read gives empty figures
-    // and the store's result.
-    static EventLogDigest Read(EventLogStore& store, const EventTime& periodStart);
+    // and the store's result. readStamp, when given, receives the stamp of the file read.
+    static EventLogDigest Read(EventLogStore& store, const EventTime& periodStart,
+                               EventLogStore::FileStamp* readStamp = nullptr);
 
     // Feeds count records as the file stores them, oldest first.
     void Add(const std::uint8_t* bytes, std::size_t count);

@@ -87,12 +87,19 @@ std::optional<std::string> ReadImagePath(CRegistryKey& key) {
     return platform::WinPath::ToNative(buffer);
 }
 
+EventLogStore::FileStamp StampOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 // Anything else in the log's place (a folder, a pipe, a device) is not a log; opening it without
 // blocking and refusing it here keeps a misconfigured ImagePath from hanging the caller.
-bool IsRegularFile(int fd, std::uint64_t* size) {
+bool IsRegularFile(int fd, std::uint64_t* size, EventLogStore::FileStamp* stamp = nullptr) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     *size = static_cast<std::uint64_t>(st.st_size);
+    if (stamp) *stamp = StampOf(st);
     return true;
 }
 
@@ -122,11 +129,12 @@ public:
 
     // Opens the existing log for reading: RESULT_NO_FILE when there is none, RESULT_UNSET when
     // it exists but cannot be opened, or Result() when the frame itself failed.
-    ErrCode OpenForReading(FileDescriptor* file, std::uint64_t* size) const {
+    ErrCode OpenForReading(FileDescriptor* file, std::uint64_t* size,
+                           EventLogStore::FileStamp* stamp = nullptr) const {
         if (Result() != RESULT_OK) return Result();
         file->Reset(::open(m_path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (!file->IsOpen()) return errno == ENOENT ? RESULT_NO_FILE : RESULT_UNSET;
-        if (!IsRegularFile(file->Get(), size)) return RESULT_UNSET;
+        if (!IsRegularFile(file->Get(), size, stamp)) return RESULT_UNSET;
         ::posix_fadvise(file->Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
         return RESULT_OK;
     }
@@ -274,11 +282,19 @@ ErrCode EventLogStore::Read(std::uint8_t* buffer, std::uint64_t capacity,
                                                                                : RESULT_UNSET;
 }
 
-ErrCode EventLogStore::VisitRecordBytes(const RecordBytesVisitor& visit) {
+std::optional<EventLogStore::FileStamp> EventLogStore::CurrentStamp() {
+    CRegistryKey key(m_keyPath.c_str(), HKEY_LOCAL_MACHINE, false);
+    const std::optional<std::string> path = ReadImagePath(key);
+    struct stat st {};
+    if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return StampOf(st);
+}
+
+ErrCode EventLogStore::VisitRecordBytes(const RecordBytesVisitor& visit, FileStamp* readStamp) {
     LogAccess log(m_keyPath);
     FileDescriptor file;
     std::uint64_t size = 0;
-    if (const ErrCode opened = log.OpenForReading(&file, &size); opened != RESULT_OK) {
+    if (const ErrCode opened = log.OpenForReading(&file, &size, readStamp); opened != RESULT_OK) {
         return opened;
     }
     // Whole records only, and no more than the file held when the reading began.

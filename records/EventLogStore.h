@@ -23,6 +23,19 @@ public:
     // keyPath is the Eventlogging key under HKEY_LOCAL_MACHINE (at most 259 characters kept).
     explicit EventLogStore(const std::string& keyPath);
 
+    // Tells one state of the log file from another without reading it: every write changes the
+    // size or the modification time, and a file put in the log's place has another inode.
+    struct FileStamp {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        std::int64_t modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    // The stamp of the file ImagePath names now, taken without the mutex; nullopt when there is
+    // no such file or ImagePath cannot be read.
+    std::optional<FileStamp> CurrentStamp();
+
     // Appends one record, first making room when the file would outgrow MaxSize KiB: the older
     // half (rounded up to a whole record, plus one record when already whole) is dropped, or
     // the whole file when even the newer half is too large. A file of 4 GiB or more is emptied.
@@ -39,7 +52,8 @@ public:
     using RecordVisitor = std::function<void(const EventLogRecord* records, std::size_t count)>;
     using RecordBytesVisitor = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
     ErrCode VisitRecords(const RecordVisitor& visit);
-    ErrCode VisitRecordBytes(const RecordBytesVisitor& visit);
+    // With readStamp, also the stamp of the file as it was read.
+    ErrCode VisitRecordBytes(const RecordBytesVisitor& visit, FileStamp* readStamp = nullptr);
     // A copy of every whole record.
     ErrCode ReadRecords(std::vector<EventLogRecord>* records);
 

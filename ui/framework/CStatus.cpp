@@ -190,7 +190,7 @@ void CStatus::UpdateBattery(const CUPSData* snapshot, CEventGenerator& generator
 
 void CStatus::UpdateHistory() {
     // One reading of the log for both rows, so that they agree while a writer appends.
-    const EventLogDigest log = PowerEventStats::ReadLog(EventTime{});
+    const EventLogDigest& log = m_log.Current();
 
     const LastProblem problem = m_stats.FindLastProblem(log.WholeLog());
     if (problem.kind >= 1 && problem.kind <= 4) {

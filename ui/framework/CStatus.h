@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "records/FollowedEventLog.h"
 #include "records/PowerEventStats.h"
 #include "ui/framework/CMonitorSystem.h"
 
@@ -57,6 +58,7 @@ private:
     void ShowRow(Row row, bool show);
 
     PowerEventStats m_stats;
+    FollowedEventLog m_log;
     std::array<CStanTxt*, kRowCount> m_labels{};
     std::array<CStatusLink*, kRowCount> m_values{};
     std::array<int, kRowCount> m_icons{};

@@ -1,6 +1,12 @@
 // The status page: power source and battery rows, the battery latch, the layout steps and the
 // load section.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "UiTestSupport.h"
 #include "ui/controls/CStanTxt.h"
 #include "ui/controls/CStatusLink.h"
@@ -202,6 +208,60 @@ TEST_F(StatusPageTest, LastProblemAndSelfTestComeFromTheLog) {
         Row(CStatus::RowLastProblem)
             .startsWith(LoadText(IDS_FMT_PROBLEM_OUTAGE).section(QStringLiteral("%s"), 0, 0)));
     EXPECT_NE(Row(CStatus::RowLastProblem), LoadText(IDS_NO_PROBLEM));
+}
+
+// The page reads the log again only when the file changed; each way another writer can change it
+// must show at the next update, the ones that keep the size or the inode included.
+TEST_F(StatusPageTest, EveryChangeByAnotherWriterShowsAtTheNextUpdate) {
+    const std::string log = Dir() + "/eventlog.dat";
+    auto problemShown = [this](int kind) {
+        return Row(CStatus::RowLastProblem)
+            .startsWith(LoadText(IDS_NO_PROBLEM + kind).section(QStringLiteral("%s"), 0, 0));
+    };
+    auto writeFile = [](const std::string& path, std::ios::openmode mode,
+                        const std::vector<EventLogRecord>& records) {
+        std::ofstream out(path, std::ios::binary | mode);
+        for (const EventLogRecord& r : records) {
+            const auto bytes = r.Encode();
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        }
+    };
+
+    LogProblemDaysAgo(10);
+    Update(OnUtility(100));
+    ASSERT_TRUE(problemShown(1));
+    Update(OnUtility(100));
+    ASSERT_TRUE(problemShown(1)) << "an unchanged log shows the same";
+
+    // Appended without this program's store.
+    writeFile(log, std::ios::app, {ProblemDaysAgo(4, EVT_PROBLEM_2)});
+    Update(OnUtility(100));
+    EXPECT_TRUE(problemShown(2)) << Row(CStatus::RowLastProblem).toStdString();
+
+    // Rewritten in place: same inode, same size; only the modification time differs.
+    struct stat before {};
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+    writeFile(log, std::ios::in | std::ios::out,
+              {ProblemDaysAgo(10), ProblemDaysAgo(4, EVT_PROBLEM_3)});
+    const struct timespec later[2] = {before.st_atim,
+                                      {before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, log.c_str(), later, 0), 0);
+    Update(OnUtility(100));
+    EXPECT_TRUE(problemShown(3)) << Row(CStatus::RowLastProblem).toStdString();
+
+    // Replaced by another file of the same size with the same modification time.
+    const std::string replacement = log + ".new";
+    writeFile(replacement, std::ios::trunc, {ProblemDaysAgo(10), ProblemDaysAgo(4, EVT_PROBLEM_4)});
+    ASSERT_EQ(::utimensat(AT_FDCWD, replacement.c_str(), later, 0), 0);
+    ASSERT_EQ(::rename(replacement.c_str(), log.c_str()), 0);
+    Update(OnUtility(100));
+    EXPECT_TRUE(problemShown(4)) << Row(CStatus::RowLastProblem).toStdString();
+
+    // Gone.
+    ASSERT_EQ(::unlink(log.c_str()), 0);
+    Update(OnUtility(100));
+    EXPECT_EQ(Row(CStatus::RowLastProblem), LoadText(IDS_NO_PROBLEM));
 }
 
 }  // namespace

@@ -107,8 +107,8 @@ protected:
             k.WriteString(name, value.c_str(), static_cast<std::uint32_t>(value.size() + 1)));
     }
 
-    // A power problem of kind 1 that started this many days ago.
-    static void LogProblemDaysAgo(int days) {
+    // A power problem (kind 1 unless code says otherwise) that started this many days ago.
+    static EventLogRecord ProblemDaysAgo(int days, std::uint32_t code = EVT_PROBLEM_1) {
         using namespace std::chrono;
         const platform::DateTime t =
             platform::Clock::ToLocal(platform::Clock::Now() - hours(24 * days));
@@ -118,9 +118,12 @@ protected:
             static_cast<std::uint16_t>(t.dayOfWeek), static_cast<std::uint16_t>(t.day),
             static_cast<std::uint16_t>(t.hour),      static_cast<std::uint16_t>(t.minute),
             static_cast<std::uint16_t>(t.second),    0};
-        record.code = EVT_PROBLEM_1;
+        record.code = code;
+        return record;
+    }
+    static void LogProblemDaysAgo(int days) {
         EventLogStore store(settings::kEventloggingKey);
-        ASSERT_EQ(store.Append(record), RESULT_OK);
+        ASSERT_EQ(store.Append(ProblemDaysAgo(days)), RESULT_OK);
     }
 
     std::string Dir() const { return m_system.dir.Path().string(); }
