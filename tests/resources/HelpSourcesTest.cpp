@@ -58,7 +58,9 @@ TEST(HelpSourcesTest, EveryTopicIsListedInTheProjectAndEveryListedFileIsThere) {
     for (const char* topic : kTopicsOpened) EXPECT_TRUE(listed.count(topic)) << topic;
     for (const auto& entry : std::filesystem::directory_iterator(kHelpDir)) {
         const std::string name = entry.path().filename().string();
-        if (name.ends_with(".html")) EXPECT_TRUE(listed.count(name)) << name << " is not listed";
+        if (name.ends_with(".html")) {
+            EXPECT_TRUE(listed.count(name)) << name << " is not listed";
+        }
     }
     for (const std::string& name : listed) {
         EXPECT_NE(Source(name).find("<title>"), std::string::npos) << name;
