@@ -57,4 +57,43 @@ std::optional<std::string> SystemBus::StringProperty(const char* service, const 
     return answer;
 }
 
+std::optional<std::string> SystemBus::IdPathPropertyPath(const char* service, const char* path,
+                                                         const char* interface,
+                                                         const char* property) {
+    if (!m_bus) return std::nullopt;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    const char* id = nullptr;
+    const char* object = nullptr;
+    std::optional<std::string> answer;
+    if (sd_bus_get_property(m_bus, service, path, interface, property, &error, &reply, "(so)") >=
+            0 &&
+        sd_bus_message_read(reply, "(so)", &id, &object) >= 0 && object) {
+        answer = object;
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return answer;
+}
+
+std::optional<std::uint32_t> SystemBus::NumberPathPropertyNumber(const char* service,
+                                                                 const char* path,
+                                                                 const char* interface,
+                                                                 const char* property) {
+    if (!m_bus) return std::nullopt;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    std::uint32_t number = 0;
+    const char* object = nullptr;
+    std::optional<std::uint32_t> answer;
+    if (sd_bus_get_property(m_bus, service, path, interface, property, &error, &reply, "(uo)") >=
+            0 &&
+        sd_bus_message_read(reply, "(uo)", &number, &object) >= 0) {
+        answer = number;
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return answer;
+}
+
 }  // namespace platform

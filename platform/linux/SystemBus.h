@@ -2,6 +2,7 @@
 // Private to platform/linux: one short-lived connection to the system bus (sd-bus) for the
 // questions the program asks logind and systemd.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,13 @@ public:
                                     const char* argument = nullptr);
     std::optional<std::string> StringProperty(const char* service, const char* path,
                                               const char* interface, const char* property);
+    // Properties that pair an id with an object path, as logind gives a seat's session "(so)"
+    // and a session's user "(uo)": the path of the first, the number of the second.
+    std::optional<std::string> IdPathPropertyPath(const char* service, const char* path,
+                                                  const char* interface, const char* property);
+    std::optional<std::uint32_t> NumberPathPropertyNumber(const char* service, const char* path,
+                                                          const char* interface,
+                                                          const char* property);
 
 private:
     sd_bus* m_bus = nullptr;
