@@ -11,6 +11,7 @@
 
 #include "devgate/NutWorker.h"
 #include "tests/devgate/FakeMonotonicClock.h"
+#include "tests/support/LoopbackSocket.h"
 
 namespace devgate {
 namespace {
@@ -22,15 +23,10 @@ using namespace std::chrono_literals;
 class ClosingServer {
 public:
     ClosingServer() {
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        int port = 0;
+        m_listener = testenv::BindLoopback(&port);
         listen(m_listener, 8);
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_port = static_cast<std::uint16_t>(port);
         m_thread = std::thread([this] {
             while (!m_stop) {
                 pollfd waiting{m_listener, POLLIN, 0};

@@ -11,26 +11,11 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "tests/support/LoopbackSocket.h"
+
 namespace testenv {
 
 namespace {
-
-// Binds a TCP socket to 127.0.0.1 on a port the system picks; -1 on failure.
-int BindLoopback(int* port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(fd);
-        return -1;
-    }
-    *port = ntohs(address.sin_port);
-    return fd;
-}
 
 bool SendAll(int fd, const std::string& text) {
     std::size_t sent = 0;

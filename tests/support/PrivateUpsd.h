@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/LoopbackSocket.h"
 #include "tests/support/TestEnv.h"
 
 extern char** environ;
@@ -82,16 +83,12 @@ public:
     TempDir dir;
 
 private:
+    // A port free now; upsd binds it a moment later.
     static unsigned short FreePort() {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        close(fd);
-        return ntohs(address.sin_port);
+        int port = 0;
+        const int fd = BindLoopback(&port);
+        if (fd >= 0) close(fd);
+        return static_cast<unsigned short>(port);
     }
 
     void Write(const std::string& name, const std::string& text) {

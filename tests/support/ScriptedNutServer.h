@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/LoopbackSocket.h"
+
 namespace testenv {
 
 class ScriptedNutServer {
@@ -28,15 +30,10 @@ public:
         : m_ups(std::move(ups)),
           m_variables(std::move(variables)),
           m_commands(std::move(commands)) {
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        int port = 0;
+        m_listener = BindLoopback(&port);
         listen(m_listener, 4);
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_port = static_cast<unsigned short>(port);
         m_thread = std::thread([this] { Serve(); });
     }
     ~ScriptedNutServer() {
