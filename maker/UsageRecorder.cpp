@@ -12,8 +12,8 @@
 
 #include "core/RegistryKey.h"
 #include "core/SettingsKeys.h"
-#include "maker/InstallFolder.h"
 #include "platform/Clock.h"
+#include "platform/UserFolders.h"
 
 namespace {
 
@@ -69,16 +69,20 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-// The file's place: the installation folder and the file name.
+// The file's place: the user's state folder, made private when missing. The installation folder
+// would be the natural place, but installed it is read-only and shared by every user.
 std::optional<std::string> TrackingFilePath() {
     CRegistryKey settingsKey(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
     // Read as the program always has; recording does not depend on it.
     std::uint32_t collection = 0;
     settingsKey.ReadDword(settings::kApplicationDataCollection, &collection);
 
-    const std::optional<std::string> folder = InstallFolder();
-    if (!folder) return std::nullopt;
-    return (std::filesystem::path(*folder) / kFileName).string();
+    const std::filesystem::path folder = platform::UserStateFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    return (folder / kFileName).string();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The usage tracking file "datalog.trk" in the installation folder: made anew when the program
+// The usage tracking file "datalog.trk" in the user's state folder: made anew when the program
 // has started, one small record per page visit, action and choice, and deleted when the program
 // ends. Nothing reads it; failures only lose records.
 
@@ -29,8 +29,8 @@ public:
     UsageRecorder& operator=(const UsageRecorder&) = delete;
 
     // Creates the file anew (deleting any old one, never writing through a link) with the header,
-    // a kind 8 and a kind 1 record. Without a readable InstallPath the recorder stays without a
-    // file.
+    // a kind 8 and a kind 1 record. Without a state folder it can make, the recorder stays without
+    // a file.
     bool Start();
     bool RecordAction(std::uint8_t screen, std::uint8_t action);
     bool RecordVisit(std::uint8_t first, std::uint8_t second);

@@ -1,6 +1,5 @@
 #include "platform/RegistryStore.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 
 #include "platform/LittleEndian.h"
 #include "platform/SqliteHive.h"
+#include "platform/UserFolders.h"
 
 namespace platform {
 
@@ -17,19 +17,6 @@ namespace {
 std::string EnvOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
     return value && *value ? std::string(value) : fallback;
-}
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "/";
-}
-
-std::string UserConfigFolder() {
-    // The XDG rules ignore a relative XDG_CONFIG_HOME.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return config;
-    return HomeFolder() + "/.config";
 }
 
 bool FileMissing(const std::string& path) {
@@ -64,7 +51,7 @@ std::string RegistryStore::PathOf(RegHive hive) {
     if (hive == RegHive::LocalMachine) {
         return EnvOr("VELUNDER_MACHINE_STORE", "/var/lib/velunder/machine.db");
     }
-    return EnvOr("VELUNDER_USER_STORE", UserConfigFolder() + "/velunder/user.db");
+    return EnvOr("VELUNDER_USER_STORE", UserConfigFolder() + "/user.db");
 }
 
 RegistryStore::RegistryStore(RegHive hive) : RegistryStore(hive, PathOf(hive)) {}

@@ -32,10 +32,13 @@ protected:
         // With a display the demo runs the program there: the offscreen one, for the test.
         env.Set("DISPLAY", ":velunder-test");
         env.Set("QT_QPA_PLATFORM", "offscreen");
+        // The state folder of the user who started the demo, kept apart from the machine's.
+        env.Set("XDG_STATE_HOME", UsersStateFolder().string());
     }
 
     fs::path Bin() const { return dir.Path() / "bin"; }
     fs::path Demo() const { return dir.Path() / "demo"; }
+    fs::path UsersStateFolder() const { return dir.Path() / "user-state"; }
 
     // vlnreg on the demo's settings store, as a user would run it beside the demo.
     testenv::ProcessResult Vlnreg(std::vector<std::string> args) const {
@@ -58,13 +61,13 @@ protected:
     testenv::ScopedEnv env;
 };
 
-// Every copy of the program keeps its usage file in its installation folder and deletes it when
-// it ends: the demo must not share the build's bin/ with the copies started from there.
-TEST_F(RunDemoTest, TheDemoKeepsItsUsageFileAndItsHelpInAFolderOfItsOwn) {
+// The program keeps its usage file in the user's state folder and deletes it when it ends: the
+// demo keeps it in its own folder, away from the user's, and its help in its installation folder.
+TEST_F(RunDemoTest, TheDemoKeepsItsUsageFileAndItsHelpInFoldersOfItsOwn) {
     testenv::ChildProcess demo({kRunDemo.string(), dir.Path().string()}, {.ownProcessGroup = true});
     ASSERT_TRUE(demo.Started());
-    const fs::path ownFile = Demo() / "install/datalog.trk";
-    const fs::path sharedFile = Bin() / "datalog.trk";
+    const fs::path ownFile = Demo() / "state/velunder/datalog.trk";
+    const fs::path sharedFile = UsersStateFolder() / "velunder/datalog.trk";
     const auto deadline = std::chrono::steady_clock::now() + 120s;
     while (!fs::exists(ownFile) && !fs::exists(sharedFile) && !demo.HasEnded() &&
            std::chrono::steady_clock::now() < deadline) {

@@ -1,7 +1,7 @@
 // The hibernation switch as a program on fake system roots: the swap file is made for real in
 // the test's temporary folder; switching it on goes to fake swap calls that, like the kernel,
 // refuse a process without CAP_SYS_ADMIN. The installed program itself is run with raised
-// capabilities to show that it then ignores the fake root.
+// privileges to show that it then ignores the fake root.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -103,9 +103,10 @@ TEST_F(DormexProgramTest, EnableOrDisableWithoutTheCapabilityChangesNothing) {
     ExpectAnswer("query", kEnabled, 0);
 }
 
-// Installed for ordinary users with a file capability, the program gains privileges when it
-// starts; it must then work on the machine itself and not on a root its caller names.
-TEST_F(DormexProgramTest, WithRaisedCapabilitiesTheSystemRootIsIgnored) {
+// Installed for the administrators, the program gains privileges when it starts (set-user-id
+// root as the package installs it, or a file capability an administrator may prefer); it must
+// then work on the machine itself and not on a root its caller names.
+TEST_F(DormexProgramTest, WithRaisedPrivilegesTheSystemRootIsIgnored) {
     if (!RunsAsRootWith("setpriv") || !fs::exists("/usr/sbin/setcap")) {
         GTEST_SKIP() << "needs root, setpriv and setcap";
     }
@@ -126,10 +127,18 @@ TEST_F(DormexProgramTest, WithRaisedCapabilitiesTheSystemRootIsIgnored) {
     EXPECT_EQ(plain.out, kEnabled) << "an ordinary start follows the fake root";
     EXPECT_EQ(plain.exitCode, 0);
 
-    ASSERT_EQ(testenv::RunProcess({"/usr/sbin/setcap", "cap_sys_admin+p", dormex}).exitCode, 0);
-    const auto raised = testenv::RunProcess(argv);
-    EXPECT_NE(raised.out, kEnabled) << "the fake root was followed";
-    EXPECT_TRUE(raised.exitCode == 1 || raised.exitCode == 4) << raised.exitCode;
+    const std::vector<std::vector<std::string>> kRaisings = {
+        {"/usr/sbin/setcap", "cap_sys_admin+p", dormex},
+        {"/usr/sbin/setcap", "-r", dormex},
+        {"chmod", "4755", dormex},
+    };
+    for (const auto& raise : kRaisings) {
+        ASSERT_EQ(testenv::RunProcess(raise).exitCode, 0) << raise[1];
+        if (raise[1] == "-r") continue;  // back to plain before the next way
+        const auto raised = testenv::RunProcess(argv);
+        EXPECT_NE(raised.out, kEnabled) << raise[1] << ": the fake root was followed";
+        EXPECT_TRUE(raised.exitCode == 1 || raised.exitCode == 4) << raise[1] << raised.exitCode;
+    }
 }
 
 }  // namespace

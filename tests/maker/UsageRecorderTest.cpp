@@ -3,12 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
-#include "core/SettingsKeys.h"
 #include "maker/UsageRecorder.h"
 #include "platform/Clock.h"
-#include "platform/RegistryStore.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestEnv.h"
 
@@ -18,18 +17,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 class UsageRecorderTest : public ::testing::Test {
 protected:
+    // The folder is there, as after an earlier run, so that a test can leave things in it.
     UsageRecorderTest() {
-        std::filesystem::create_directories(system.dir.Path() / "install");
-        SetInstallPath(InstallFolder());
+        std::filesystem::create_directories(std::filesystem::path(TrackingFile()).parent_path());
     }
 
-    std::string InstallFolder() const { return system.dir.File("install"); }
-    std::string TrackingFile() const { return InstallFolder() + "/datalog.trk"; }
-
-    void SetInstallPath(const std::string& path) {
-        platform::RegistryStore(platform::RegHive::LocalMachine)
-            .SetValue(settings::kProductKey, settings::kInstallPath, platform::RegValue::Sz(path));
-    }
+    std::string TrackingFile() const { return system.UsageFile(); }
 
     Bytes FileBytes() const {
         std::ifstream in(TrackingFile(), std::ios::binary);
@@ -123,28 +116,39 @@ TEST_F(UsageRecorderTest, OnlyTimeKindsTakeATime) {
     EXPECT_EQ(FileBytes(), before);
 }
 
-TEST_F(UsageRecorderTest, WithoutAUsableInstallPathNothingIsRecorded) {
-    for (const std::string path : {"", "relative\\folder", "missing-value"}) {
-        if (path == "missing-value") {
-            platform::RegistryStore(platform::RegHive::LocalMachine)
-                .DeleteValue(settings::kProductKey, settings::kInstallPath);
-        } else {
-            SetInstallPath(path);
-        }
+// The installation folder is read-only and shared once installed: the file belongs to the user,
+// in the folder the XDG rules give, made private when it is missing.
+TEST_F(UsageRecorderTest, TheFileLivesInTheUsersStateFolder) {
+    struct Case {
+        std::optional<std::string> stateHome;
+        std::string folder;
+    };
+    const std::string home = system.dir.File("home");
+    const Case kCases[] = {
+        {system.dir.File("other-state"), system.dir.File("other-state") + "/velunder"},
+        {std::nullopt, home + "/.local/state/velunder"},
+        {"relative/state", home + "/.local/state/velunder"},  // the XDG rules ignore it
+    };
+    system.env.Set("HOME", home);
+    for (const Case& c : kCases) {
+        system.env.Set("XDG_STATE_HOME", c.stateHome);
         UsageRecorder recorder;
-        EXPECT_FALSE(recorder.Start()) << path;
-        EXPECT_FALSE(recorder.IsRecording());
-        EXPECT_FALSE(recorder.RecordVisit(2, 5));
+        ASSERT_TRUE(recorder.Start()) << c.folder;
+        EXPECT_TRUE(std::filesystem::is_regular_file(c.folder + "/datalog.trk")) << c.folder;
+        EXPECT_EQ(std::filesystem::status(c.folder).permissions(),
+                  std::filesystem::perms::owner_all)
+            << c.folder;
     }
-    EXPECT_FALSE(std::filesystem::exists(TrackingFile()));
 }
 
-TEST_F(UsageRecorderTest, WindowsInstallPathIsMappedThroughTheDriveTable) {
-    system.env.Set("VELUNDER_DRIVES", "C=" + system.dir.Path().string());
-    SetInstallPath("C:\\install");
+TEST_F(UsageRecorderTest, WithoutAStateFolderNothingIsRecorded) {
+    const std::string blocker = system.dir.File("a-file");
+    std::ofstream(blocker) << "not a folder";
+    system.env.Set("XDG_STATE_HOME", blocker);
     UsageRecorder recorder;
-    ASSERT_TRUE(recorder.Start());
-    EXPECT_TRUE(std::filesystem::exists(TrackingFile()));
+    EXPECT_FALSE(recorder.Start());
+    EXPECT_FALSE(recorder.IsRecording());
+    EXPECT_FALSE(recorder.RecordVisit(2, 5));
 }
 
 // A second copy of the program makes its own file; the first one's end must leave it alone.

@@ -78,7 +78,10 @@ public:
         env.Set("VELUNDER_LOCK_DIR", dir.File("locks"));
         env.Set("DEVGATE_BACKEND", "sim");
         env.Set("DEVGATE_SIM_FILE", dir.File("ups.dev"));
+        env.Set("XDG_STATE_HOME", dir.File("xdg-state"));
     }
+    // Where the program keeps its usage records while it runs.
+    std::string UsageFile() const { return dir.File("xdg-state") + "/velunder/datalog.trk"; }
     std::string DeviceFile() const { return dir.File("ups.dev"); }
     // The simulated UPS's file replaced whole, as upssim does.
     bool WriteDevice(const std::string& text) const {

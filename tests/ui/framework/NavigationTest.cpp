@@ -125,7 +125,7 @@ TEST_F(NavigationTest, SwitchesHelpAndTheLogoAreRecorded) {
     Front()->OnCommand(ID_HELP_BUTTON, 0);
     Front()->OnCommand(ID_LOGO, 0);
 
-    QFile file(QString::fromStdString(Dir() + "/datalog.trk"));
+    QFile file(QString::fromStdString(m_system.UsageFile()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     // After the header and the two start-time records, three bytes per record.
     const QByteArray records = file.readAll().mid(84 + 17 + 17);

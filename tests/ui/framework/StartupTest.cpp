@@ -79,7 +79,7 @@ TEST_F(StartupTest, EveryPageStartsHiddenWithItsWindowIdAndTheAboutPageHoldsTheF
 }
 
 TEST_F(StartupTest, TheUsageFileLivesFromStartToTheEndOfTheApplication) {
-    const QString usageFile = QString::fromStdString(Dir() + "/datalog.trk");
+    const QString usageFile = QString::fromStdString(m_system.UsageFile());
     ASSERT_TRUE(StartApp());
     EXPECT_TRUE(QFileInfo::exists(usageFile));
     App().ExitInstance();
@@ -91,7 +91,7 @@ TEST_F(StartupTest, UserInterfaceSwitchedOffEndsAtOnceWithoutWindowOrTracker) {
     SetDword(settings::kSettingsKey, settings::kEnableUI, 0);
     EXPECT_FALSE(StartApp());
     EXPECT_EQ(App().MainFrame(), nullptr);
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Dir() + "/datalog.trk")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_system.UsageFile())));
     EXPECT_TRUE(m_modal.shown.empty());
 
     // Nothing was held: the next start with the interface on runs.

@@ -139,7 +139,7 @@ TEST_F(ProgramTest, TerminateEndsTheProgramWithinOnePollWithExitCodeZero) {
     const long long setAt = Tick(Read(StateFile("state")));
     EXPECT_EQ(ExitCode(*m_program), 0);
     EXPECT_LE(Tick(Read(StateFile("state"))), setAt + 1);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(Dir() + "/datalog.trk")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(m_system.UsageFile())));
 }
 
 TEST_F(ProgramTest, ASecondCopyInTheSameLogonEndsWithoutEffect) {
