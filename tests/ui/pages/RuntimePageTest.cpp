@@ -2,11 +2,14 @@
 // three buttons, what Apply and Defaults store, the question on leaving, and the link that
 // switches hibernation on.
 
+#include <QPushButton>
+
 #include "SettingsPageStory.h"
 #include "ui/controls/CGenTxt.h"
 #include "ui/controls/CRadio.h"
 #include "ui/controls/Rect.h"
 #include "ui/framework/TextFormat.h"
+#include "ui/pages/CHibernationDisabledDlg.h"
 #include "ui/pages/CRuntime.h"
 
 namespace {
@@ -281,6 +284,8 @@ TEST_F(RuntimePageTest, TheLinkSwitchesHibernationOnAndGoesAtTheNextPoll) {
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(link->isVisibleTo(page));
     EXPECT_EQ(link->geometry(), RectFromLTRB(255, 390, 440, 430));
+    EXPECT_EQ(link->UsedFont().weight, kWeightBold);
+    EXPECT_EQ(link->UsedFont().pixelHeight, 15);
 
     // Cancelled: nothing starts.
     m_modal.answers = {IDCANCEL};
@@ -302,6 +307,46 @@ TEST_F(RuntimePageTest, TheLinkSwitchesHibernationOnAndGoesAtTheNextPoll) {
     m_power.ReserveHibernationFile();
     Tick();
     EXPECT_FALSE(link->isVisibleTo(page));
+}
+
+// The question is the bundle's dialog; each button closes it with its own id.
+TEST_F(RuntimePageTest, TheHibernationQuestionClosesWithTheIdOfItsButton) {
+    ASSERT_TRUE(StartApp());
+    for (int id : {IDC_OK, IDC_CANCEL}) {
+        CHibernationDisabledDlg dialog(Front());
+        EXPECT_EQ(dialog.windowTitle(), LoadText(IDS_DLG_HIBERNATION_TITLE));
+        auto* button = qobject_cast<QPushButton*>(dialog.Control(id));
+        ASSERT_NE(button, nullptr) << id;
+        dialog.open();
+        Click(button);
+        EXPECT_EQ(dialog.result(), id);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    CHibernationDisabledDlg dialog(Front());
+    dialog.open();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), IDCANCEL);
+}
+
+// The edits are the user's until applied or cancelled: a UPS that goes away and comes back
+// takes none of them.
+TEST_F(RuntimePageTest, EditsSurviveTheUpsGoingAndComingBack) {
+    Install({});
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    Choose(page->RemainingList(), 3);
+    m_modal.shown.clear();
+
+    UnplugUps();
+    Tick();
+    EXPECT_EQ(Pages().CurrentPage(), PageAbout);
+    WriteUps(uitest::kHealthyUps);
+    Tick();
+    EXPECT_EQ(Pages().CurrentPage(), PageRuntime);
+    EXPECT_TRUE(m_modal.shown.empty());
+    EXPECT_EQ(page->RemainingList()->currentIndex(), 3);
+    EXPECT_EQ(page->Edited().remaining, 8u);
+    EXPECT_TRUE(ApplyAndCancelEnabled(page));
 }
 
 TEST_F(RuntimePageTest, WithoutAnInstallationFolderConfirmingStartsNothing) {
