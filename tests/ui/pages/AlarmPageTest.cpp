@@ -291,6 +291,8 @@ TEST_F(AlarmPageTest, HourListsAndTheQuietHoursBoxFollowTheLocale) {
         EXPECT_EQ(page->StartList()->geometry().topLeft(), QPoint(510, 290));
         EXPECT_EQ(page->EndList()->geometry().topLeft(), QPoint(660, 290));
         EXPECT_EQ(page->BetweenText()->geometry(), RectFromLTRB(623, 292, 660, 313));
+        EXPECT_EQ(page->ChoiceButton(CAlarm::AlarmQuietHours)->geometry(),
+                  RectFromLTRB(255, 250, 770, 280));
         m_app.reset();
     }
 }

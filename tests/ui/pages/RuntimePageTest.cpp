@@ -148,6 +148,20 @@ TEST_F(RuntimePageTest, ListsHoldTheInstalledBoundsAndSelectTheStoredMinutes) {
     }
 }
 
+// A list's rectangle is its dropped-down extent: the closed box takes its top.
+TEST_F(RuntimePageTest, ControlsSitAtTheirRectangles) {
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->OnBatteryButton()->geometry(), RectFromLTRB(255, 150, 770, 170));
+    EXPECT_EQ(page->RemainingButton()->geometry(), RectFromLTRB(255, 255, 770, 285));
+    const QRect onBattery = page->OnBatteryList()->geometry();
+    EXPECT_EQ(onBattery.topLeft(), QPoint(255, 210));
+    EXPECT_EQ(onBattery.width(), 115);
+    const QRect remaining = page->RemainingList()->geometry();
+    EXPECT_EQ(remaining.topLeft(), QPoint(255, 320));
+    EXPECT_EQ(remaining.width(), 115);
+}
+
 TEST_F(RuntimePageTest, ChangingAListEnablesApplyAndCancelAndChangingItBackDisablesThem) {
     Install({});
     CRuntime* page = Open();
@@ -155,7 +169,7 @@ TEST_F(RuntimePageTest, ChangingAListEnablesApplyAndCancelAndChangingItBackDisab
     Choose(page->RemainingList(), 2);
     EXPECT_EQ(page->Edited().remaining, 7u);
     EXPECT_TRUE(ApplyAndCancelEnabled(page));
-    EXPECT_TRUE(page->DefaultsButton()->isEnabled() == false);
+    EXPECT_FALSE(page->DefaultsButton()->isEnabled());
 
     Choose(page->RemainingList(), 0);
     EXPECT_FALSE(ApplyAndCancelEnabled(page));
