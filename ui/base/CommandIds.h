@@ -33,3 +33,18 @@ constexpr int ID_STATUS_LOAD_BAR = ID_MENU_STATUS;
 constexpr int ID_APPLY = 32812;
 constexpr int ID_CANCEL = 32813;
 constexpr int ID_DEFAULTS = 32814;
+
+// ---- Controls of the alarm page ----
+constexpr int ID_ALARM_ALWAYS_ON = 32806;
+constexpr int ID_ALARM_ALWAYS_OFF = 32807;
+constexpr int ID_ALARM_QUIET_HOURS = 32808;
+constexpr int ID_ALARM_QUIET_HOURS_BOX = 32809;
+constexpr int ID_ALARM_START_HOUR = 32810;
+constexpr int ID_ALARM_END_HOUR = 32811;
+
+// ---- Controls of the runtime page ----
+constexpr int ID_RUNTIME_REMAINING_LIST = 32815;
+constexpr int ID_RUNTIME_ON_BATTERY_LIST = 32816;
+constexpr int ID_RUNTIME_ON_BATTERY = 32817;
+constexpr int ID_RUNTIME_REMAINING = 32818;
+constexpr int ID_RUNTIME_ENABLE_HIBERNATION = 32850;

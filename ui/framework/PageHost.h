@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class CEventGenerator;
 class CVelunderView;
 class UsageRecorder;
 
@@ -28,4 +29,7 @@ public:
     // The help file's name in the install folder, and where the viewer's answer goes.
     virtual const std::string& HelpFileName() const = 0;
     virtual void SetLastHelpResult(int result) = 0;
+    // Settings pages (alarm, runtime): the main window's UPS connection for their writes;
+    // nullptr while there is no main window, and then nothing is sent.
+    virtual CEventGenerator* MainGenerator() = 0;
 };

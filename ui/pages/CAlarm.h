@@ -1,12 +1,70 @@
 #pragma once
-// The alarm page: the UPS's audible alarm and its quiet hours.
+// The alarm page: the UPS's audible alarm always on, always off, or on except during nightly
+// quiet hours. The choice is kept in the Settings key and sent to the UPS on Apply and Defaults;
+// nothing re-applies the quiet hours later as the clock passes them.
+
+#include <array>
+#include <cstdint>
 
 #include "ui/pages/CConfigure.h"
+
+class CCheckBox;
+class CQelCombo;
+class CRadio;
+class CStanTxt;
 
 class CAlarm : public CConfigure {
     Q_OBJECT
 public:
+    enum Choice : std::uint32_t { AlarmOn = 0, AlarmOff = 1, AlarmQuietHours = 2 };
+
+    struct Record {
+        std::uint32_t startHour = 20;
+        std::uint32_t endHour = 8;
+        std::uint32_t choice = AlarmQuietHours;
+        std::uint32_t quietHours = 1;  // in use with the quiet-hours choice only
+
+        bool operator==(const Record&) const = default;
+    };
+
     CAlarm(QWidget* parent, PageHost& host);
 
+    void OnInitialUpdate() override;
     void OnActivateView() override;
+    bool HasChanges() override;
+    bool DiffersFromDefaults() override;
+    bool Apply() override;
+    void RestoreDefaults() override;
+    void Revert() override;
+
+    const Record& Stored() const { return m_stored; }
+    const Record& Edited() const { return m_edited; }
+    CRadio* ChoiceButton(std::uint32_t choice) const { return m_choices.at(choice); }
+    CCheckBox* QuietHoursBox() const { return m_quietHours; }
+    CQelCombo* StartList() const { return m_startList; }
+    CQelCombo* EndList() const { return m_endList; }
+    CStanTxt* BetweenText() const { return m_between; }
+
+protected:
+    bool OnPageCommand(int id, int code) override;
+
+private:
+    void OnChoice(std::uint32_t choice);
+    void OnQuietHoursBox();
+    void OnHourList(CQelCombo* list, std::uint32_t* hour, std::uint8_t usageSetting);
+    void ShowRecord(const Record& record);
+    void EnableQuietHours(bool box, bool lists);
+    // Stores the edited record, makes it the stored one and sends it to the UPS.
+    void StoreEdited();
+    static Record ReadRecord();
+    static void WriteRecord(const Record& record);
+    void SendToUps(const Record& record);
+
+    Record m_stored;
+    Record m_edited;
+    std::array<CRadio*, 3> m_choices{};
+    CCheckBox* m_quietHours = nullptr;
+    CQelCombo* m_startList = nullptr;
+    CStanTxt* m_between = nullptr;
+    CQelCombo* m_endList = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 
 #include "core/OsHelpers.h"
+#include "maker/UsageRecorder.h"
 #include "ui/base/CommandIds.h"
 #include "ui/base/ResourceIds.h"
 #include "ui/base/ResourceLibrary.h"
@@ -32,6 +33,12 @@ void CConfigure::OnActivateView() {
 }
 
 bool CConfigure::Apply() { return true; }
+
+void CConfigure::OnApplyButton() { Apply(); }
+
+void CConfigure::RecordButtonUsage(std::uint8_t screen, ButtonUsage button) {
+    App().Usage().RecordAction(screen, static_cast<std::uint8_t>(button));
+}
 
 bool CConfigure::DiffersFromDefaults() { return false; }
 

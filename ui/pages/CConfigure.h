@@ -4,6 +4,8 @@
 // values (what the registry or the UPS holds), an edited copy (what its controls show) and, where
 // it has defaults, a default copy; the page operations work on these copies.
 
+#include <cstdint>
+
 #include "ui/framework/CVelunderView.h"
 
 class CXPButton;
@@ -17,6 +19,8 @@ public:
     void OnActivateView() override;
     // Writes nothing by itself; a page writes its edited copy and makes it the stored copy.
     bool Apply() override;
+    // The Apply button does what Apply does.
+    void OnApplyButton() override;
     // True when the default copy differs from the stored copy.
     virtual bool DiffersFromDefaults();
     // Without the right to change settings every button is disabled; otherwise Defaults follows
@@ -30,6 +34,10 @@ public:
 
 protected:
     CConfigure(QWidget* parent, PageHost& host) : CVelunderView(parent, host) {}
+
+    // The usage record each of the three buttons leaves: an action on the page's screen.
+    enum class ButtonUsage : std::uint8_t { Apply = 44, Cancel = 45, Defaults = 46 };
+    void RecordButtonUsage(std::uint8_t screen, ButtonUsage button);
 
     bool OnPageCommand(int id, int code) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -28,6 +28,8 @@ public:
     }
     const std::string& HelpFileName() const override { return helpFileName; }
     void SetLastHelpResult(int result) override { lastHelpResult = result; }
+    // Settings pages (alarm, runtime): no main window unless a test gives one.
+    CEventGenerator* MainGenerator() override { return mainGenerator; }
 
     bool devicePresent = true;
     int startPage = PageStart;
@@ -35,6 +37,7 @@ public:
     UsageRecorder usage;  // never started: records nothing
     std::string helpFileName = "QEL OVRA.chm";
     int lastHelpResult = 0;
+    CEventGenerator* mainGenerator = nullptr;      // settings pages (alarm, runtime)
     std::vector<std::pair<int, bool>> shownPages;  // (index, check) of each request
     mutable std::vector<std::string> openedDocuments;
 };

@@ -1,0 +1,378 @@
+// The runtime page as a user meets it on the simulated UPS: the two lists and their bounds, the
+// three buttons, what Apply and Defaults store, the question on leaving, and the link that
+// switches hibernation on.
+
+#include <QPushButton>
+
+#include "SettingsPageStory.h"
+#include "ui/controls/CGenTxt.h"
+#include "ui/controls/CRadio.h"
+#include "ui/controls/Rect.h"
+#include "ui/framework/TextFormat.h"
+#include "ui/pages/CHibernationDisabledDlg.h"
+#include "ui/pages/CRuntime.h"
+
+namespace {
+
+using uitest::UsageRecord;
+
+const std::vector<std::string> kRuntimeWriteOrder = {"Runtime when onbattery",
+                                                     "Runtime remaining limit", "Runtime mode"};
+
+// The nine values as the installation writes them, in field order.
+struct Installed {
+    std::uint32_t mode = 1, onBattery = 5, remaining = 5;
+    std::uint32_t minOnBattery = 1, maxOnBattery = 5, minRemaining = 5, maxRemaining = 8;
+    std::uint32_t minLong = 5, maxLong = 120;
+};
+
+class RuntimePageTest : public uitest::SettingsPageStory {
+protected:
+    void SetUp() override {
+        SettingsPageStory::SetUp();
+        // Hibernation is off until a test says otherwise.
+        m_power.capabilities = platform::PowerCapabilities{true, false};
+    }
+
+    CRuntime* Open() { return SettingsPageStory::Open<CRuntime>(PageRuntime); }
+
+    static void Install(const Installed& v, bool longRuntimeUps = false) {
+        const std::pair<const char*, std::uint32_t> values[] = {
+            {"Runtime mode", v.mode},
+            {"Runtime when onbattery", v.onBattery},
+            {"Runtime remaining limit", v.remaining},
+            {"Min runtime when onbattery", v.minOnBattery},
+            {"Max runtime when onbattery", v.maxOnBattery},
+            {"Min runtime remaining", v.minRemaining},
+            {"Max runtime remaining", v.maxRemaining},
+            {"Min long runtime remaining", v.minLong},
+            {"Max long runtime remaining", v.maxLong}};
+        for (const auto& [name, value] : values) SetDword(settings::kSettingsKey, name, value);
+        if (longRuntimeUps) SetDword(settings::kTechnicalDataKey, settings::kLongrunUPS, 1);
+    }
+    static QString Minutes(long long minutes) {
+        return FormatText(LoadText(IDS_FMT_MINUTES), {minutes});
+    }
+    static QStringList Items(const CQelCombo* list) {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+        return items;
+    }
+    static QStringList MinuteItems(std::initializer_list<long long> minutes) {
+        QStringList items;
+        for (long long m : minutes) items << Minutes(m);
+        return items;
+    }
+
+    testenv::FakePowerInfo m_power;
+    testenv::ScopedReplacement<platform::PowerInfo> m_powerInstalled{m_power};
+};
+
+TEST_F(RuntimePageTest, ListsHoldTheInstalledBoundsAndSelectTheStoredMinutes) {
+    struct Case {
+        const char* name;
+        Installed installed;
+        bool longRuntimeUps;
+        QStringList onBatteryItems;
+        int remainingCount;
+        QString firstRemaining, lastRemaining;
+        int onBatterySelected, remainingSelected;
+    };
+    const Case kCases[] = {
+        {"stored defaults",
+         {},
+         false,
+         MinuteItems({1, 2, 3, 4, 5}),
+         4,
+         Minutes(5),
+         Minutes(8),
+         4,
+         0},
+        {"long runtime",
+         {.remaining = 120},
+         true,
+         MinuteItems({1, 2, 3, 4, 5}),
+         24,
+         Minutes(5),
+         Minutes(120),
+         4,
+         23},
+        // Between two items the lower one is selected.
+        {"7 on long runtime",
+         {.remaining = 7},
+         true,
+         MinuteItems({1, 2, 3, 4, 5}),
+         24,
+         Minutes(5),
+         Minutes(120),
+         4,
+         0},
+        // Below the lowest or past the last item: no selection.
+        {"outside the lists",
+         {.onBattery = 6, .remaining = 4},
+         false,
+         MinuteItems({1, 2, 3, 4, 5}),
+         4,
+         Minutes(5),
+         Minutes(8),
+         -1,
+         -1},
+        {"lowest above highest",
+         {.minOnBattery = 6, .maxOnBattery = 5},
+         false,
+         {},
+         4,
+         Minutes(5),
+         Minutes(8),
+         -1,
+         0},
+    };
+    for (const Case& c : kCases) {
+        Install(c.installed, c.longRuntimeUps);
+        CRuntime* page = Open();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->IsLongRuntimeUps(), c.longRuntimeUps) << c.name;
+        EXPECT_EQ(Items(page->OnBatteryList()), c.onBatteryItems) << c.name;
+        const QStringList remaining = Items(page->RemainingList());
+        ASSERT_EQ(remaining.size(), c.remainingCount) << c.name;
+        EXPECT_EQ(remaining.front(), c.firstRemaining) << c.name;
+        EXPECT_EQ(remaining.back(), c.lastRemaining) << c.name;
+        EXPECT_EQ(page->OnBatteryList()->currentIndex(), c.onBatterySelected) << c.name;
+        EXPECT_EQ(page->RemainingList()->currentIndex(), c.remainingSelected) << c.name;
+        EXPECT_TRUE(page->RemainingButton()->isChecked()) << c.name;
+        EXPECT_FALSE(page->OnBatteryList()->isEnabled()) << c.name;
+        EXPECT_FALSE(ApplyAndCancelEnabled(page)) << c.name;
+        m_app.reset();
+        SetDword(settings::kTechnicalDataKey, settings::kLongrunUPS, 0);
+        CRuntime::ResetFirstFill();
+    }
+}
+
+// A list's rectangle is its dropped-down extent: the closed box takes its top.
+TEST_F(RuntimePageTest, ControlsSitAtTheirRectangles) {
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->OnBatteryButton()->geometry(), RectFromLTRB(255, 150, 770, 170));
+    EXPECT_EQ(page->RemainingButton()->geometry(), RectFromLTRB(255, 255, 770, 285));
+    const QRect onBattery = page->OnBatteryList()->geometry();
+    EXPECT_EQ(onBattery.topLeft(), QPoint(255, 210));
+    EXPECT_EQ(onBattery.width(), 115);
+    const QRect remaining = page->RemainingList()->geometry();
+    EXPECT_EQ(remaining.topLeft(), QPoint(255, 320));
+    EXPECT_EQ(remaining.width(), 115);
+}
+
+TEST_F(RuntimePageTest, ChangingAListEnablesApplyAndCancelAndChangingItBackDisablesThem) {
+    Install({});
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    Choose(page->RemainingList(), 2);
+    EXPECT_EQ(page->Edited().remaining, 7u);
+    EXPECT_TRUE(ApplyAndCancelEnabled(page));
+    EXPECT_FALSE(page->DefaultsButton()->isEnabled());
+
+    Choose(page->RemainingList(), 0);
+    EXPECT_FALSE(ApplyAndCancelEnabled(page));
+    EXPECT_EQ(UsageRecords(), (std::vector<UsageRecord>{{7, 52, 7}, {7, 52, 5}}));
+    EXPECT_TRUE(Writes().empty());
+}
+
+TEST_F(RuntimePageTest, ApplyStoresTheChoiceInOrder) {
+    Install({});
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    Click(page->OnBatteryButton());
+    EXPECT_TRUE(page->OnBatteryList()->isEnabled());
+    EXPECT_FALSE(page->RemainingList()->isEnabled());
+    Choose(page->OnBatteryList(), 2);
+
+    Click(page->ApplyButton());
+    EXPECT_EQ(Writes(), kRuntimeWriteOrder);
+    EXPECT_EQ(StoredDword("Runtime mode"), 0u);
+    EXPECT_EQ(StoredDword("Runtime when onbattery"), 3u);
+    EXPECT_EQ(StoredDword("Runtime remaining limit"), 5u);
+    EXPECT_FALSE(ApplyAndCancelEnabled(page));
+    EXPECT_TRUE(page->DefaultsButton()->isEnabled());
+    EXPECT_EQ(UsageRecords(), (std::vector<UsageRecord>{{7, 53, 30}, {7, 51, 3}, {5, 9, 44}}));
+}
+
+// A remaining limit outside the list (the poll rewrites it when a long-runtime UPS goes) is
+// kept when only the other list is changed.
+TEST_F(RuntimePageTest, ARemainingLimitOutsideTheListSurvivesAnOnBatteryChange) {
+    Install({.remaining = 10});
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->RemainingList()->currentIndex(), -1);
+    Click(page->OnBatteryButton());
+    Choose(page->OnBatteryList(), 3);
+    Click(page->ApplyButton());
+    EXPECT_EQ(StoredDword("Runtime when onbattery"), 4u);
+    EXPECT_EQ(StoredDword("Runtime remaining limit"), 10u);
+    EXPECT_EQ(page->Stored().remaining, 10u);
+}
+
+TEST_F(RuntimePageTest, CancelShowsTheStoredCopyAgain) {
+    Install({.mode = 0, .onBattery = 2});
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    Click(page->RemainingButton());
+    Choose(page->RemainingList(), 3);
+    Click(page->CancelButton());
+    EXPECT_TRUE(page->OnBatteryButton()->isChecked());
+    EXPECT_FALSE(page->RemainingButton()->isChecked());
+    EXPECT_EQ(page->OnBatteryList()->currentIndex(), 1);
+    EXPECT_EQ(page->RemainingList()->currentIndex(), 0);
+    EXPECT_EQ(page->Edited().remaining, 5u);
+    EXPECT_FALSE(ApplyAndCancelEnabled(page));
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(UsageRecords().back(), (UsageRecord{5, 9, 45}));
+}
+
+TEST_F(RuntimePageTest, DefaultsAreStoredAtOnceAndItsBoundsCountFromThen) {
+    Install({.mode = 0, .onBattery = 4, .minOnBattery = 2, .maxOnBattery = 6});
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->DefaultsButton()->isEnabled());
+    Click(page->DefaultsButton());
+    EXPECT_EQ(Writes(), kRuntimeWriteOrder);
+    EXPECT_EQ(StoredDword("Runtime mode"), 1u);
+    EXPECT_EQ(StoredDword("Runtime when onbattery"), 5u);
+    EXPECT_EQ(StoredDword("Runtime remaining limit"), 5u);
+    EXPECT_FALSE(page->DefaultsButton()->isEnabled());
+    EXPECT_FALSE(ApplyAndCancelEnabled(page));
+    EXPECT_EQ(UsageRecords(), (std::vector<UsageRecord>{{5, 9, 46}}));
+
+    // The list keeps its items from 2 on, but a choice now counts from the default lowest, 1.
+    Click(page->OnBatteryButton());
+    EXPECT_EQ(Items(page->OnBatteryList()).front(), Minutes(2));
+    Choose(page->OnBatteryList(), 0);
+    EXPECT_EQ(page->Edited().onBattery, 1u);
+}
+
+TEST_F(RuntimePageTest, LeavingWithEditsAsksAndYesAppliesWhileNoReverts) {
+    struct Case {
+        int answer;
+        std::uint32_t stored;
+    };
+    // No first: Yes stores the value that the next round starts from.
+    for (const Case& c : {Case{IDNO, 5}, Case{IDYES, 8}}) {
+        Install({});
+        CRuntime::ResetFirstFill();
+        CRuntime* page = Open();
+        ASSERT_NE(page, nullptr);
+        Choose(page->RemainingList(), 3);
+        m_modal.answers = {c.answer};
+        m_modal.shown.clear();
+
+        Pages().ShowPage(PageStatus, true);
+        EXPECT_EQ(m_modal.shown, (std::vector<QString>{LoadText(IDS_ASK_APPLY_CHANGES)}));
+        EXPECT_EQ(StoredDword("Runtime remaining limit"), c.stored);
+        EXPECT_EQ(page->Stored().remaining, c.stored);
+        EXPECT_EQ(page->Edited().remaining, c.stored);
+        EXPECT_EQ(page->RemainingList()->currentIndex(), static_cast<int>(c.stored - 5));
+        m_app.reset();
+    }
+}
+
+TEST_F(RuntimePageTest, AUserWhoMayNotChangeSettingsSeesEverythingDisabledAndNoLink) {
+    Install({});
+    SetEnv("VELUNDER_IS_ADMIN", "0");
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    Tick();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             page->OnBatteryButton(), page->RemainingButton(), page->OnBatteryList(),
+             page->RemainingList(), page->DefaultsButton(), page->ApplyButton(),
+             page->CancelButton()}) {
+        EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+    }
+    EXPECT_EQ(page->HibernationLink(), nullptr);
+    EXPECT_EQ(page->RemainingList()->count(), 4);
+}
+
+TEST_F(RuntimePageTest, TheLinkSwitchesHibernationOnAndGoesAtTheNextPoll) {
+    Install({});
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    CGenTxt* link = page->HibernationLink();
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isVisibleTo(page));
+    EXPECT_EQ(link->geometry(), RectFromLTRB(255, 390, 440, 430));
+    EXPECT_EQ(link->UsedFont().weight, kWeightBold);
+    EXPECT_EQ(link->UsedFont().pixelHeight, 15);
+
+    // Cancelled: nothing starts.
+    m_modal.answers = {IDCANCEL};
+    Click(link);
+    EXPECT_EQ(m_modal.shown.back(), LoadText(IDS_DLG_HIBERNATION_TITLE));
+    EXPECT_TRUE(m_launcher.spawned.empty());
+
+    // Confirmed: the switch tool of the installation folder, hidden, with its one argument.
+    m_modal.answers = {IDOK};
+    Click(link);
+    ASSERT_EQ(m_launcher.spawned.size(), 1u);
+    const platform::LaunchRequest& request = m_launcher.spawned[0];
+    EXPECT_EQ(request.argv, (std::vector<std::string>{Dir() + "/Dormex", "enable"}));
+    EXPECT_TRUE(request.hidden);
+
+    // The tool has not finished yet: the link stays. Once hibernation is allowed, it goes.
+    Tick();
+    EXPECT_TRUE(link->isVisibleTo(page));
+    m_power.ReserveHibernationFile();
+    Tick();
+    EXPECT_FALSE(link->isVisibleTo(page));
+}
+
+// The question is the bundle's dialog; each button closes it with its own id.
+TEST_F(RuntimePageTest, TheHibernationQuestionClosesWithTheIdOfItsButton) {
+    ASSERT_TRUE(StartApp());
+    for (int id : {IDC_OK, IDC_CANCEL}) {
+        CHibernationDisabledDlg dialog(Front());
+        EXPECT_EQ(dialog.windowTitle(), LoadText(IDS_DLG_HIBERNATION_TITLE));
+        auto* button = qobject_cast<QPushButton*>(dialog.Control(id));
+        ASSERT_NE(button, nullptr) << id;
+        dialog.open();
+        Click(button);
+        EXPECT_EQ(dialog.result(), id);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    CHibernationDisabledDlg dialog(Front());
+    dialog.open();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), IDCANCEL);
+}
+
+// The edits are the user's until applied or cancelled: a UPS that goes away and comes back
+// takes none of them.
+TEST_F(RuntimePageTest, EditsSurviveTheUpsGoingAndComingBack) {
+    Install({});
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    Choose(page->RemainingList(), 3);
+    m_modal.shown.clear();
+
+    UnplugUps();
+    Tick();
+    EXPECT_EQ(Pages().CurrentPage(), PageAbout);
+    WriteUps(uitest::kHealthyUps);
+    Tick();
+    EXPECT_EQ(Pages().CurrentPage(), PageRuntime);
+    EXPECT_TRUE(m_modal.shown.empty());
+    EXPECT_EQ(page->RemainingList()->currentIndex(), 3);
+    EXPECT_EQ(page->Edited().remaining, 8u);
+    EXPECT_TRUE(ApplyAndCancelEnabled(page));
+}
+
+TEST_F(RuntimePageTest, WithoutAnInstallationFolderConfirmingStartsNothing) {
+    Install({});
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    CRegistryKey product(settings::kProductKey, HKEY_LOCAL_MACHINE, true);
+    ASSERT_TRUE(product.WriteString(settings::kInstallPath, "", 1));
+    m_modal.answers = {IDOK};
+    Click(page->HibernationLink());
+    EXPECT_EQ(m_modal.shown.size(), 1u);
+    EXPECT_TRUE(m_launcher.spawned.empty());
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+// What the stories of the alarm and runtime pages share: the program started on the simulated
+// UPS with a page in front, a user's clicks and choices, the usage records the story left and
+// the order of the values it wrote into the machine store.
+
+#include <QTest>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "tests/support/StoreWriteLog.h"
+#include "ui/controls/CQelCombo.h"
+#include "ui/controls/CXPButton.h"
+#include "ui/pages/CConfigure.h"
+#include "ui/pages/CRuntime.h"
+
+namespace uitest {
+
+using UsageRecord = std::array<std::uint8_t, 3>;  // kind, then the two data bytes
+
+class SettingsPageStory : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        // Each test is a program run of its own.
+        CRuntime::ResetFirstFill();
+    }
+
+    // Starts the program, polls once and brings the page of the slot to the front; the write
+    // log and the usage records count from here.
+    template <class Page>
+    Page* Open(int slot) {
+        if (!StartApp()) return nullptr;
+        Tick();
+        Pages().ShowPage(slot, true);
+        m_writes = std::make_unique<testenv::StoreWriteLog>(m_system.dir.File("machine.db"));
+        m_usageMark = UsageFile().size();
+        return dynamic_cast<Page*>(Pages().Page(slot));
+    }
+
+    static void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
+    // The user picks an item from the dropped-down list.
+    static void Choose(CQelCombo* list, int index) {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+    static bool ApplyAndCancelEnabled(const CConfigure* page) {
+        const bool apply = page->ApplyButton()->isEnabled();
+        EXPECT_EQ(apply, page->CancelButton()->isEnabled());
+        return apply;
+    }
+
+    // Value names written since Open or the last call, oldest first.
+    std::vector<std::string> Writes() {
+        if (!m_writes) return {};
+        return m_writes->Take();
+    }
+    // Usage records since Open or the last call.
+    std::vector<UsageRecord> UsageRecords() {
+        const QByteArray file = UsageFile();
+        std::vector<UsageRecord> records;
+        for (qsizetype i = m_usageMark; i + 3 <= file.size(); i += 3) {
+            records.push_back({static_cast<std::uint8_t>(file[i]),
+                               static_cast<std::uint8_t>(file[i + 1]),
+                               static_cast<std::uint8_t>(file[i + 2])});
+        }
+        m_usageMark = file.size();
+        return records;
+    }
+
+    std::uint32_t StoredDword(const char* name) {
+        CRegistryKey key(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
+        std::uint32_t value = 0xFFFFFFFF;
+        key.ReadDword(name, &value);
+        return value;
+    }
+
+private:
+    QByteArray UsageFile() const {
+        QFile file(QString::fromStdString(Dir() + "/datalog.trk"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<testenv::StoreWriteLog> m_writes;
+    qsizetype m_usageMark = 0;
+};
+
+}  // namespace uitest
