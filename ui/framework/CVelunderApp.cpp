@@ -107,6 +107,11 @@ bool CVelunderApp::IsDevicePresent() const {
     return m_mainFrame && m_mainFrame->Generator().IsDevicePresent();
 }
 
+// The settings pages' UPS (sensitivity, voltage, outlets).
+CEventGenerator* CVelunderApp::MainGenerator() {
+    return m_mainFrame ? &m_mainFrame->Generator() : nullptr;
+}
+
 CVelunderView* CVelunderApp::ShowPage(int index, bool check) {
     return m_mainFrame ? m_mainFrame->Pages().ShowPage(index, check) : nullptr;
 }

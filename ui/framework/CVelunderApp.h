@@ -57,6 +57,8 @@ public:
     bool OpenDocument(const std::string& documentOrAddress) const override;
     const std::string& HelpFileName() const override { return m_helpFileName; }
     void SetLastHelpResult(int result) override { m_lastHelpResult = result; }
+    // The settings pages' UPS (sensitivity, voltage, outlets).
+    CEventGenerator* MainGenerator() override;
 
     QString ProductDescription() const;  // "%s %s" of the product name and the Version value
     QString OsDescription() const;       // the system's name by OS kind, with its version

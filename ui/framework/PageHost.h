@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class CEventGenerator;
 class CVelunderView;
 class UsageRecorder;
 
@@ -28,4 +29,9 @@ public:
     // The help file's name in the install folder, and where the viewer's answer goes.
     virtual const std::string& HelpFileName() const = 0;
     virtual void SetLastHelpResult(int result) = 0;
+
+    // ---- The UPS for the settings pages (sensitivity, voltage, outlets) ----
+    // The main window's generator, through which a page reads and writes the UPS's settings;
+    // nullptr while there is no main window, and then the page leaves the UPS alone.
+    virtual CEventGenerator* MainGenerator() { return nullptr; }
 };
