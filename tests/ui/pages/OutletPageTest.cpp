@@ -53,6 +53,10 @@ TEST_F(OutletPageTest, AUpsWithAllThreeSettingsOffersThemAndShowsTheFirst) {
               (QStringList{LoadText(IDS_OUTLET_GROUP_1), LoadText(IDS_OUTLET_GROUP_2),
                            LoadText(IDS_OUTLET_GROUP_3)}));
     EXPECT_EQ(page->Selector()->currentIndex(), 0);
+    EXPECT_EQ(FindControl(page, 32824), page->Selector());
+    EXPECT_EQ(FindControl(page, 32825), page->NumberList());
+    EXPECT_EQ(page->Selector()->geometry().topLeft(), QPoint(490, 220));
+    EXPECT_EQ(page->NumberList()->geometry().topLeft(), QPoint(490, 260));
     ASSERT_EQ(page->NumberList()->count(), 11);
     EXPECT_EQ(page->NumberList()->itemText(10), Number(10));
     EXPECT_EQ(page->NumberList()->currentIndex(), 3);

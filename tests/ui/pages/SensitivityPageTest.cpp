@@ -4,6 +4,8 @@
 
 #include "UpsSettingsTestSupport.h"
 #include "ui/controls/CRadio.h"
+#include "ui/controls/CStanTxt.h"
+#include "ui/controls/Rect.h"
 #include "ui/pages/CSensitivity.h"
 
 namespace {
@@ -31,6 +33,20 @@ protected:
         return shown;
     }
 };
+
+TEST_F(SensitivityPageTest, LevelButtonsStandHighestFirstWithTheirIds) {
+    CSensitivity* page = Start();
+    ASSERT_TRUE(page);
+    struct Case {
+        int level, id, top;
+    };
+    for (const Case& c : {Case{2, 32821, 180}, Case{1, 32820, 230}, Case{0, 32819, 280}}) {
+        EXPECT_EQ(FindControl(page, c.id), page->LevelButton(c.level));
+        EXPECT_EQ(page->LevelButton(c.level)->geometry(),
+                  RectFromLTRB(255, c.top, 400, c.top + 20));
+    }
+    EXPECT_EQ(FindControl(page, 32840), page->IntroText());
+}
 
 TEST_F(SensitivityPageTest, ChoosingALevelOffersApplyAndCancelUntilItIsChosenBack) {
     CSensitivity* page = Start();

@@ -44,6 +44,25 @@ TEST_F(VoltagePageTest, ListsHoldTheUpsRangesWithItsVoltagesSelected) {
     EXPECT_EQ(Enabled(*page), (SettingsButtons{false, false, false}));
 }
 
+TEST_F(VoltagePageTest, ListsAreWiderInTheJapaneseLocale) {
+    struct Case {
+        const char* locale;
+        int right;
+    };
+    for (const Case& c :
+         {Case{"English_United States.1252", 740}, Case{"Japanese_Japan.932", 760}}) {
+        SCOPED_TRACE(c.locale);
+        SetEnv("VELUNDER_LOCALE_NAME", c.locale);
+        CVoltage* page = Start();
+        ASSERT_TRUE(page);
+        for (auto [list, top] : {std::pair{page->FirstList(), 205}, {page->SecondList(), 235}}) {
+            EXPECT_EQ(list->geometry().topLeft(), QPoint(650, top));
+            EXPECT_EQ(list->geometry().right() + 1, c.right);
+        }
+        m_app.reset();
+    }
+}
+
 TEST_F(VoltagePageTest, ChoosingAVoltageOffersApplyAndCancelUntilItIsChosenBack) {
     CVoltage* page = Start();
     ASSERT_TRUE(page);
