@@ -2,6 +2,7 @@
 // Defaults, the question on leaving, a user without the right to change settings, and a choice
 // that outlives a lost and found UPS.
 
+#include "FakePageHost.h"
 #include "UpsSettingsTestSupport.h"
 #include "ui/controls/CRadio.h"
 #include "ui/controls/CStanTxt.h"
@@ -180,6 +181,36 @@ TEST_F(SensitivityPageTest, WithoutAUpsAtStartThePageShowsNoLevelUntilOneIsFound
     Tick();
     EXPECT_EQ(Shown(*page), 2);
     EXPECT_EQ(Enabled(*page), (SettingsButtons{true, false, false}));
+}
+
+TEST_F(SensitivityPageTest, AUpsThatDoesNotGiveItsLevelCountsAsLevelZero) {
+    WriteUps(Without(uitest::kSettingsUps, "input.sensitivity"));
+    CSensitivity* page = Start();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->StoredLevel(), 0);
+    EXPECT_EQ(Shown(*page), 0);
+    EXPECT_EQ(Enabled(*page), (SettingsButtons{true, false, false}));
+}
+
+// The page reaches the UPS only through the main window: on a host without one, a link event
+// reads nothing and Apply writes nothing, whatever generator the poll hands over.
+TEST_F(SensitivityPageTest, WithoutAMainWindowThePageLeavesTheUpsAlone) {
+    SetVariable("input.sensitivity", "H");
+    uitest::FakePageHost host;
+    CSensitivity page(nullptr, host);
+    page.OnInitialUpdate();
+    CEventGenerator generator;
+    ASSERT_EQ(generator.InitUPS(), RESULT_OK);
+    CEvents linkMade;
+    linkMade.Set(EventLinkMade);
+    CUPSData* snapshot = nullptr;
+    generator.GetSnapshotHandle(&snapshot);
+    page.OnUpsUpdate(linkMade, snapshot, generator, 0);
+    EXPECT_EQ(page.StoredLevel(), CSensitivity::kDefaultLevel);
+
+    Click(page.LevelButton(0));
+    page.Apply();
+    EXPECT_EQ(Variable("input.sensitivity"), "H");
 }
 
 }  // namespace
