@@ -79,7 +79,9 @@ void COutlet::OnUpsUpdate(CEvents& events, CUPSData* snapshot, CEventGenerator& 
                           std::uint32_t statusWord) {
     const bool linkMade =
         events.HasEventTriggered(EventLinkMade) || events.HasEventTriggered(EventLinkMade2);
-    if (linkMade || (m_firstFill && App().IsDevicePresent())) {
+    // Controls come with the window's first update; a poll before it waits for them.
+    const bool ready = m_selector != nullptr;
+    if (ready && (linkMade || (m_firstFill && App().IsDevicePresent()))) {
         ReadStored();
         // The selector offers what the UPS supported at the first read, for the whole run.
         if (m_firstFill) FillSelector();

@@ -84,7 +84,9 @@ void CSensitivity::OnUpsUpdate(CEvents& events, CUPSData* snapshot, CEventGenera
                                std::uint32_t statusWord) {
     const bool linkMade =
         events.HasEventTriggered(EventLinkMade) || events.HasEventTriggered(EventLinkMade2);
-    if (linkMade || (m_firstFill && App().IsDevicePresent())) {
+    // Controls come with the window's first update; a poll before it waits for them.
+    const bool ready = m_intro != nullptr;
+    if (ready && (linkMade || (m_firstFill && App().IsDevicePresent()))) {
         ReadLevel();
         if (m_firstFill || !linkMade) {
             ShowLevel(m_stored);

@@ -97,6 +97,11 @@ void CVoltage::OnActivateView() {
 
 void CVoltage::OnUpsUpdate(CEvents& events, CUPSData* snapshot, CEventGenerator& generator,
                            std::uint32_t statusWord) {
+    // Controls come with the window's first update; a poll before it waits for them.
+    if (!m_intro) {
+        CConfigure::OnUpsUpdate(events, snapshot, generator, statusWord);
+        return;
+    }
     const bool linkMade =
         events.HasEventTriggered(EventLinkMade) || events.HasEventTriggered(EventLinkMade2);
     if (linkMade || (m_firstFill && App().IsDevicePresent())) {
