@@ -15,7 +15,6 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,6 +22,7 @@
 
 #include "core/SettingsKeys.h"
 #include "platform/RegistryStore.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/StoreLock.h"
 #include "tests/support/TestEnv.h"
 
@@ -145,23 +145,6 @@ protected:
 
     std::string StatePath() const { return system.dir.File("state"); }
 
-    // A display of the test's own: Xvfb picks a free number and tells it on a pipe.
-    bool StartDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        m_display = std::make_unique<Spawned>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten",
-                                     "tcp", "-screen", "0", "1024x768x24"});
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!m_display->Started() || number.empty()) return false;
-        system.env.Set("DISPLAY", ":" + number);
-        return true;
-    }
-
     // Waits until done says yes about the state file; false after the time-out.
     bool WaitFor(const std::function<bool(const State&)>& done, std::chrono::seconds timeout) {
         const auto end = Clock::now() + timeout;
@@ -173,11 +156,11 @@ protected:
     }
 
     testenv::IsolatedSystem system;
-    std::unique_ptr<Spawned> m_display;
 };
 
 TEST_F(StoreLockProgramTest, ALockedMachineStoreNeitherFreezesTheWindowNorChangesASetting) {
-    ASSERT_TRUE(StartDisplay());
+    testenv::PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << "Xvfb did not start";
     Spawned program({kBin + "/Velunder"});
     ASSERT_TRUE(program.Started());
     ASSERT_TRUE(WaitFor([](const State& s) { return TickOf(s) >= 1; }, std::chrono::seconds(60)))

@@ -48,3 +48,13 @@ constexpr int ID_RUNTIME_ON_BATTERY_LIST = 32816;
 constexpr int ID_RUNTIME_ON_BATTERY = 32817;
 constexpr int ID_RUNTIME_REMAINING = 32818;
 constexpr int ID_RUNTIME_ENABLE_HIBERNATION = 32850;
+
+// ---- Controls of the sensitivity, voltage and outlet pages ----
+constexpr int ID_SENSITIVITY_INTRO = 32840;
+constexpr int ID_SENSITIVITY_LEVEL_0 = 32819;  // radio buttons, one per level
+constexpr int ID_SENSITIVITY_LEVEL_1 = 32820;
+constexpr int ID_SENSITIVITY_LEVEL_2 = 32821;
+constexpr int ID_VOLTAGE_FIRST_LIST = 32822;
+constexpr int ID_VOLTAGE_SECOND_LIST = 32823;
+constexpr int ID_OUTLET_SELECTOR = 32824;
+constexpr int ID_OUTLET_NUMBER_LIST = 32825;

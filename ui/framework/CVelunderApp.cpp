@@ -178,7 +178,7 @@ std::string CVelunderApp::TechDataText(const char* valueName) const {
 
 std::string CVelunderApp::CountryName() const { return platform::LocaleInfo::CountryIso(); }
 
-// Settings pages (alarm, runtime): their UPS writes go through the main window's connection.
+// The settings pages read and write the UPS through the main window's connection.
 CEventGenerator* CVelunderApp::MainGenerator() {
     return m_mainFrame ? &m_mainFrame->Generator() : nullptr;
 }

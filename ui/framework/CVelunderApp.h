@@ -57,7 +57,7 @@ public:
     bool OpenDocument(const std::string& documentOrAddress) const override;
     const std::string& HelpFileName() const override { return m_helpFileName; }
     void SetLastHelpResult(int result) override { m_lastHelpResult = result; }
-    // Settings pages (alarm, runtime): the main frame's generator.
+    // The settings pages' UPS: the main frame's generator.
     CEventGenerator* MainGenerator() override;
 
     QString ProductDescription() const;  // "%s %s" of the product name and the Version value

@@ -29,7 +29,7 @@ public:
     // The help file's name in the install folder, and where the viewer's answer goes.
     virtual const std::string& HelpFileName() const = 0;
     virtual void SetLastHelpResult(int result) = 0;
-    // Settings pages (alarm, runtime): the main window's UPS connection for their writes;
-    // nullptr while there is no main window, and then nothing is sent.
+    // The main window's UPS connection, through which the settings pages read and write the UPS's
+    // settings; nullptr while there is no main window, and then nothing is sent.
     virtual CEventGenerator* MainGenerator() = 0;
 };

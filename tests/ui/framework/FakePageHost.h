@@ -28,7 +28,7 @@ public:
     }
     const std::string& HelpFileName() const override { return helpFileName; }
     void SetLastHelpResult(int result) override { lastHelpResult = result; }
-    // Settings pages (alarm, runtime): no main window unless a test gives one.
+    // The settings pages' UPS: no main window unless a test gives one.
     CEventGenerator* MainGenerator() override { return mainGenerator; }
 
     bool devicePresent = true;
@@ -37,7 +37,7 @@ public:
     UsageRecorder usage;  // never started: records nothing
     std::string helpFileName = "QEL OVRA.chm";
     int lastHelpResult = 0;
-    CEventGenerator* mainGenerator = nullptr;      // settings pages (alarm, runtime)
+    CEventGenerator* mainGenerator = nullptr;      // the settings pages' UPS
     std::vector<std::pair<int, bool>> shownPages;  // (index, check) of each request
     mutable std::vector<std::string> openedDocuments;
 };
