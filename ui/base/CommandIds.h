@@ -33,3 +33,7 @@ constexpr int ID_STATUS_LOAD_BAR = ID_MENU_STATUS;
 constexpr int ID_APPLY = 32812;
 constexpr int ID_CANCEL = 32813;
 constexpr int ID_DEFAULTS = 32814;
+
+// ---- Controls of the self-test and performance pages ----
+constexpr int ID_SELFTEST_START = 32793;  // the start button; the status text carries it too
+constexpr int ID_PERFORMANCE_PERIOD = 32805;

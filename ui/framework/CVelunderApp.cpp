@@ -37,7 +37,8 @@ constexpr CommandEnding kCommandEndings[] = {
 CVelunderApp::CVelunderApp(std::string commandLine, const PageClassTable& pageClasses)
     : m_commandLine(std::move(commandLine)),
       m_pageClasses(pageClasses),
-      m_stats(LibraryTextSource::Instance()) {}
+      m_stats(LibraryTextSource::Instance()),
+      m_pageStats(LibraryTextSource::Instance()) {}
 
 CVelunderApp::~CVelunderApp() {
     m_mainFrame.reset();
@@ -105,6 +106,11 @@ PageSet& CVelunderApp::Pages() { return m_mainFrame->Pages(); }
 
 bool CVelunderApp::IsDevicePresent() const {
     return m_mainFrame && m_mainFrame->Generator().IsDevicePresent();
+}
+
+// Monitor pages (self-test, performance)
+CEventGenerator* CVelunderApp::UpsGenerator() {
+    return m_mainFrame ? &m_mainFrame->Generator() : nullptr;
 }
 
 CVelunderView* CVelunderApp::ShowPage(int index, bool check) {

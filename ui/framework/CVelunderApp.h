@@ -57,6 +57,9 @@ public:
     bool OpenDocument(const std::string& documentOrAddress) const override;
     const std::string& HelpFileName() const override { return m_helpFileName; }
     void SetLastHelpResult(int result) override { m_lastHelpResult = result; }
+    // Monitor pages (self-test, performance)
+    CEventGenerator* UpsGenerator() override;
+    PowerEventStats& SharedStats() override { return m_pageStats; }
 
     QString ProductDescription() const;  // "%s %s" of the product name and the Version value
     QString OsDescription() const;       // the system's name by OS kind, with its version
@@ -79,4 +82,6 @@ private:
     std::unique_ptr<CVelunderDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;
     QString m_statusText;
+    // Monitor pages (self-test, performance): their one shared instance.
+    PowerEventStats m_pageStats;
 };

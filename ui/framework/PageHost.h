@@ -9,6 +9,9 @@
 
 class CVelunderView;
 class UsageRecorder;
+// Monitor pages (self-test, performance)
+class CEventGenerator;
+class PowerEventStats;
 
 class PageHost {
 public:
@@ -28,4 +31,11 @@ public:
     // The help file's name in the install folder, and where the viewer's answer goes.
     virtual const std::string& HelpFileName() const = 0;
     virtual void SetLastHelpResult(int result) = 0;
+
+    // ---- Monitor pages (self-test, performance) ----
+    // The program's one connection to the UPS, for writes a page makes outside the poll;
+    // nullptr while there is no main window.
+    virtual CEventGenerator* UpsGenerator() = 0;
+    // The power-event statistics the self-test and performance pages share for the whole run.
+    virtual PowerEventStats& SharedStats() = 0;
 };

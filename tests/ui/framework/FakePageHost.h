@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "maker/UsageRecorder.h"
+// Monitor pages (self-test, performance)
+#include "records/PowerEventStats.h"
+#include "ui/base/LibraryTextSource.h"
 #include "ui/framework/PageHost.h"
 #include "ui/framework/PageSet.h"
 
@@ -28,6 +31,9 @@ public:
     }
     const std::string& HelpFileName() const override { return helpFileName; }
     void SetLastHelpResult(int result) override { lastHelpResult = result; }
+    // Monitor pages (self-test, performance): no main window, so no UPS to write to.
+    CEventGenerator* UpsGenerator() override { return nullptr; }
+    PowerEventStats& SharedStats() override { return stats; }
 
     bool devicePresent = true;
     int startPage = PageStart;
@@ -37,6 +43,8 @@ public:
     int lastHelpResult = 0;
     std::vector<std::pair<int, bool>> shownPages;  // (index, check) of each request
     mutable std::vector<std::string> openedDocuments;
+    // Monitor pages (self-test, performance)
+    PowerEventStats stats{LibraryTextSource::Instance()};
 };
 
 }  // namespace uitest
