@@ -73,6 +73,7 @@ TEST_F(SelfTestPageTest, AStartedTestPassesAtTheFourthPoll) {
     EXPECT_FALSE(m_page->StartButton()->isEnabled());
     EXPECT_EQ(m_page->RunningText()->Text(), LoadText(IDS_SELFTEST_RUNNING));
     EXPECT_TRUE(Shown(m_page->ProgressBar()));
+    EXPECT_EQ(m_page->ProgressBar()->BarColor(), QColor(25, 140, 25));
     EXPECT_FALSE(ResultAreaShown());
     EXPECT_EQ(m_page->ProgressCounter(), 1u);
 
