@@ -1,8 +1,8 @@
 // One refresh of the performance page's figures (counts of the four kinds, their durations, the
-// newest problem, the notices of the whole log, the self-test summary) over logs of 16 KiB,
-// 1 MiB and 20 MB, beside one plain sequential read of the same file.
+// newest problem of the period and of the whole log, the notices of the whole log) over logs of
+// 16 KiB, 1 MiB and 20 MB, beside one plain sequential read of the same file.
 //
-// Refresh: the figures drawn from one EventLogDigest (the file read once).
+// Refresh: the page's own computation, ComputePerformanceFigures (the file read once).
 // RefreshReadingPerFigure: the same figures, each reading the log for itself.
 // LockedRead and DigestInMemory: the two halves of a refresh, the store's reading under the
 // mutex with nothing done with the records, and the digest of records already in memory.
@@ -23,6 +23,7 @@
 #include "platform/RegistryStore.h"
 #include "records/EventLogStore.h"
 #include "records/EventTimeArithmetic.h"
+#include "records/PerformanceFigures.h"
 #include "records/PowerEventStats.h"
 #include "records/TextTable.h"
 #include "tests/support/TestEnv.h"
@@ -141,13 +142,10 @@ void BM_Refresh(benchmark::State& state) {
     System().UseLog(state.range(0));
     PowerEventStats stats(Texts());
     for (auto _ : state) {
-        const EventLogDigest log = PowerEventStats::ReadLog(PowerEventStats::PeriodStart(1));
-        benchmark::DoNotOptimize(stats.CountProblems(log.Period()));
-        benchmark::DoNotOptimize(stats.SumProblemDurations(log.Period()));
-        benchmark::DoNotOptimize(stats.FindLastProblem(log.Period()));
-        benchmark::DoNotOptimize(stats.CountNotices(log.WholeLog()));
-        benchmark::DoNotOptimize(stats.GetSelfTestSummary(log.Period()));
-        if (log.Result() != RESULT_OK) state.SkipWithError("log not read");
+        const PerformanceFigures figures =
+            ComputePerformanceFigures(stats, PowerEventStats::PeriodStart(1));
+        benchmark::DoNotOptimize(figures);
+        if (figures.result != RESULT_OK) state.SkipWithError("log not read");
     }
     SetBytes(state);
 }
@@ -186,8 +184,9 @@ void BM_RefreshReadingPerFigure(benchmark::State& state) {
         benchmark::DoNotOptimize(stats.CountProblems(start));
         benchmark::DoNotOptimize(stats.SumProblemDurations(start));
         benchmark::DoNotOptimize(stats.FindLastProblem(start));
+        benchmark::DoNotOptimize(stats.FindLastProblem(EventTime{}));
         benchmark::DoNotOptimize(stats.CountNotices(EventTime{}));
-        benchmark::DoNotOptimize(stats.GetSelfTestSummary(start));
+        benchmark::DoNotOptimize(stats.IsProblemRunning());
     }
     SetBytes(state);
 }

@@ -58,3 +58,6 @@ constexpr int ID_VOLTAGE_FIRST_LIST = 32822;
 constexpr int ID_VOLTAGE_SECOND_LIST = 32823;
 constexpr int ID_OUTLET_SELECTOR = 32824;
 constexpr int ID_OUTLET_NUMBER_LIST = 32825;
+// ---- Controls of the self-test and performance pages ----
+constexpr int ID_SELFTEST_START = 32793;  // the start button; the status text carries it too
+constexpr int ID_PERFORMANCE_PERIOD = 32805;

@@ -37,7 +37,8 @@ constexpr CommandEnding kCommandEndings[] = {
 CVelunderApp::CVelunderApp(std::string commandLine, const PageClassTable& pageClasses)
     : m_commandLine(std::move(commandLine)),
       m_pageClasses(pageClasses),
-      m_stats(LibraryTextSource::Instance()) {}
+      m_stats(LibraryTextSource::Instance()),
+      m_pageStats(LibraryTextSource::Instance()) {}
 
 CVelunderApp::~CVelunderApp() {
     m_mainFrame.reset();

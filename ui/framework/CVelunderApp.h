@@ -59,6 +59,8 @@ public:
     void SetLastHelpResult(int result) override { m_lastHelpResult = result; }
     // The settings pages' UPS: the main frame's generator.
     CEventGenerator* MainGenerator() override;
+    // Monitor pages (self-test, performance)
+    PowerEventStats& SharedStats() override { return m_pageStats; }
 
     QString ProductDescription() const;  // "%s %s" of the product name and the Version value
     QString OsDescription() const;       // the system's name by OS kind, with its version
@@ -81,4 +83,6 @@ private:
     std::unique_ptr<CVelunderDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;
     QString m_statusText;
+    // Monitor pages (self-test, performance): their one shared instance.
+    PowerEventStats m_pageStats;
 };

@@ -10,6 +10,7 @@
 class CEventGenerator;
 class CVelunderView;
 class UsageRecorder;
+class PowerEventStats;
 
 class PageHost {
 public:
@@ -32,4 +33,8 @@ public:
     // The main window's UPS connection, through which the settings pages read and write the UPS's
     // settings; nullptr while there is no main window, and then nothing is sent.
     virtual CEventGenerator* MainGenerator() = 0;
+
+    // ---- Monitor pages (self-test, performance) ----
+    // The power-event statistics the self-test and performance pages share for the whole run.
+    virtual PowerEventStats& SharedStats() = 0;
 };

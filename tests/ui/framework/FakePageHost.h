@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "maker/UsageRecorder.h"
+// Monitor pages (self-test, performance)
+#include "records/PowerEventStats.h"
+#include "ui/base/LibraryTextSource.h"
 #include "ui/framework/PageHost.h"
 #include "ui/framework/PageSet.h"
 
@@ -30,6 +33,8 @@ public:
     void SetLastHelpResult(int result) override { lastHelpResult = result; }
     // The settings pages' UPS: no main window unless a test gives one.
     CEventGenerator* MainGenerator() override { return mainGenerator; }
+    // Monitor pages (self-test, performance)
+    PowerEventStats& SharedStats() override { return stats; }
 
     bool devicePresent = true;
     int startPage = PageStart;
@@ -40,6 +45,8 @@ public:
     CEventGenerator* mainGenerator = nullptr;      // the settings pages' UPS
     std::vector<std::pair<int, bool>> shownPages;  // (index, check) of each request
     mutable std::vector<std::string> openedDocuments;
+    // Monitor pages (self-test, performance)
+    PowerEventStats stats{LibraryTextSource::Instance()};
 };
 
 }  // namespace uitest
