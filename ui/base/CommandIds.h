@@ -33,3 +33,14 @@ constexpr int ID_STATUS_LOAD_BAR = ID_MENU_STATUS;
 constexpr int ID_APPLY = 32812;
 constexpr int ID_CANCEL = 32813;
 constexpr int ID_DEFAULTS = 32814;
+
+// ---- Information pages: technical data, questions, about ----
+constexpr int ID_TECHDATA_SAVE = 32837;
+// The questions page's two "learn more" links; the self-test page uses the same number for its
+// own button, which is why the questions page answers it itself.
+constexpr int ID_FAQ_LEARN_MORE = 32793;
+constexpr int ID_ABOUT_REGISTER = 32841;
+constexpr int ID_ABOUT_WEB = 32842;
+constexpr int ID_ABOUT_BATTERY = 32843;
+constexpr int ID_ABOUT_WARRANTY = 32844;
+constexpr int ID_ABOUT_SUPPORT = 32845;
