@@ -2,6 +2,7 @@
 // the note without a UPS, the save button's right, and the report saved through the save dialog
 // as a user works it.
 
+#include <QDir>
 #include <QFileDialog>
 #include <QUrl>
 #include <functional>
@@ -66,6 +67,11 @@ protected:
         m_facts.diskSpace = platform::DiskSpace{12345 * kMiB + 99, 200 * kGiB};
     }
 
+    void TearDown() override {
+        uitest::UiTest::TearDown();
+        UnloadResourceLibrary();
+    }
+
     // The program started and the page in front after one poll.
     void StartOnPage() {
         ASSERT_TRUE(StartApp());
@@ -94,13 +100,28 @@ protected:
     std::string ReportPath() const { return Documents().toStdString() + "/" + kReportName; }
     QString Value(Row row) const { return m_page->RowValue(row)->Text(); }
 
-    // The rectangles of a row's label and value, as (left, top, right, bottom) pairs.
+    // The rectangles of a row's label and of its value.
     std::pair<QRect, QRect> RowRects(Row row) const {
         return {m_page->RowLabel(row)->geometry(), m_page->RowValue(row)->geometry()};
     }
     bool RowShown(Row row) const {
         return m_page->RowLabel(row)->isVisibleTo(m_page) &&
                m_page->RowValue(row)->isVisibleTo(m_page);
+    }
+
+    // Rows 1 to 6 one under the other, memory and disk below them two lines high.
+    void ExpectFullLayout() const {
+        for (int r = CTechData::RowModel; r <= CTechData::RowSelfTestResult; ++r) {
+            const int top = 160 + 20 * r;
+            EXPECT_EQ(RowRects(Row(r)), std::pair(RectFromLTRB(255, top, 550, top + 20),
+                                                  RectFromLTRB(535, top, 800, top + 20)))
+                << r;
+        }
+        EXPECT_EQ(RowRects(CTechData::RowMemory),
+                  std::pair(RectFromLTRB(255, 280, 550, 320), RectFromLTRB(535, 280, 800, 320)));
+        EXPECT_EQ(RowRects(CTechData::RowFreeDiskSpace),
+                  std::pair(RectFromLTRB(255, 300, 550, 340), RectFromLTRB(535, 300, 800, 340)));
+        for (int r = 0; r < CTechData::kRowCount; ++r) EXPECT_TRUE(RowShown(Row(r))) << r;
     }
 
     // Saves through the page's button, accepting the dialog where it opens.
@@ -152,16 +173,7 @@ TEST_F(TechDataPageTest, EightRowsWithTheirLabelsAndValuesInTheFullLayout) {
         EXPECT_EQ(Value(c.row), c.value) << c.row;
         EXPECT_TRUE(RowShown(c.row)) << c.row;
     }
-    for (int r = CTechData::RowModel; r <= CTechData::RowSelfTestResult; ++r) {
-        const int top = 160 + 20 * r;
-        EXPECT_EQ(RowRects(Row(r)), std::pair(RectFromLTRB(255, top, 550, top + 20),
-                                              RectFromLTRB(535, top, 800, top + 20)))
-            << r;
-    }
-    EXPECT_EQ(RowRects(CTechData::RowMemory),
-              std::pair(RectFromLTRB(255, 280, 550, 320), RectFromLTRB(535, 280, 800, 320)));
-    EXPECT_EQ(RowRects(CTechData::RowFreeDiskSpace),
-              std::pair(RectFromLTRB(255, 300, 550, 340), RectFromLTRB(535, 300, 800, 340)));
+    ExpectFullLayout();
 
     EXPECT_EQ(m_page->Heading()->Text(), LoadText(IDS_TECH_HEADING));
     EXPECT_EQ(m_page->Heading()->geometry(), RectFromLTRB(255, 110, 770, 140));
@@ -170,6 +182,20 @@ TEST_F(TechDataPageTest, EightRowsWithTheirLabelsAndValuesInTheFullLayout) {
     EXPECT_EQ(m_page->SaveButton()->geometry(), RectFromLTRB(650, 410, 760, 435));
     EXPECT_TRUE(m_page->SaveButton()->isEnabled());
     EXPECT_EQ(Front()->PageTitle()->Text(), LoadText(IDS_MENU_TECHDATA));
+}
+
+// The page has one layout for every language: a translated bundle changes the words only.
+TEST_F(TechDataPageTest, RowsKeepTheirPlacesWithATranslatedBundle) {
+    const QString dir = QStringLiteral(VELUNDER_TEST_NON_ENGLISH_DIR);
+    if (!QDir(dir).exists(QStringLiteral("vlnres.dll"))) GTEST_SKIP() << "no translated bundle";
+    UnloadResourceLibrary();
+    SetResourceLibrarySearchPath({dir});
+    ASSERT_TRUE(LoadResourceLibrary());
+    ASSERT_FALSE(IsEnglishUi());
+    StartOnPage();
+    ExpectFullLayout();
+    EXPECT_EQ(m_page->RowLabel(CTechData::RowMemory)->Text(), LoadText(IDS_TECH_MEMORY));
+    EXPECT_EQ(Value(CTechData::RowFreeDiskSpace), "12,345 " + LoadText(IDS_UNIT_MB));
 }
 
 TEST_F(TechDataPageTest, SelfTestRowsGoAndComeBackWithTheSelfTestBit) {
