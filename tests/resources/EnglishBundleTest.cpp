@@ -247,3 +247,23 @@ TEST_F(EnglishBundleTest, DialogTemplatesHoldTheControlsTheDialogsDrive) {
 }
 
 }  // namespace
+
+// The maker of this program is made up: every address and host a text names lies in the domains
+// kept for examples, so no click or report ever reaches a real company.
+TEST_F(EnglishBundleTest, EveryAddressAndHostIsAnExampleOne) {
+    static const QRegularExpression host(QStringLiteral(
+        "(?:[a-z][a-z0-9+.-]*://(?:[^/@\\s]*@)?([^/:?#\\s]+))|(www\\.[A-Za-z0-9.-]+)|"
+        "(?:[A-Za-z0-9._%+-]+@([A-Za-z0-9.-]+\\.[A-Za-z]+))"));
+    int found = 0;
+    for (const auto& [id, text] : s_bundle->Strings().All()) {
+        for (auto it = host.globalMatch(text); it.hasNext(); ++found) {
+            const auto m = it.next();
+            QString name = m.captured(1) + m.captured(2) + m.captured(3);
+            while (name.endsWith(u'.')) name.chop(1);
+            EXPECT_TRUE(name == u"example.com" || name.endsWith(u".example.com") ||
+                        name.endsWith(u".invalid"))
+                << "string " << id << " names " << name.toStdString();
+        }
+    }
+    EXPECT_GE(found, 6) << "the addresses of the logo and the about page were not seen";
+}

@@ -61,3 +61,13 @@ constexpr int ID_OUTLET_NUMBER_LIST = 32825;
 // ---- Controls of the self-test and performance pages ----
 constexpr int ID_SELFTEST_START = 32793;  // the start button; the status text carries it too
 constexpr int ID_PERFORMANCE_PERIOD = 32805;
+// ---- Information pages: technical data, questions, about ----
+constexpr int ID_TECHDATA_SAVE = 32837;
+// The questions page's two "learn more" links; the self-test page uses the same number for its
+// own button, which is why the questions page answers it itself.
+constexpr int ID_FAQ_LEARN_MORE = 32793;
+constexpr int ID_ABOUT_REGISTER = 32841;
+constexpr int ID_ABOUT_WEB = 32842;
+constexpr int ID_ABOUT_BATTERY = 32843;
+constexpr int ID_ABOUT_WARRANTY = 32844;
+constexpr int ID_ABOUT_SUPPORT = 32845;

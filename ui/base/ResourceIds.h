@@ -237,6 +237,9 @@ constexpr int IDS_SAVE_FILTER_NAME = 163;
 constexpr int IDS_SAVE_FILTER_PATTERN = 164;
 constexpr int IDS_SAVE_FILE_NAME = 165;
 constexpr int IDS_SAVE_EXTENSION = 166;
+// Technical data page: the save dialog's own questions.
+constexpr int IDS_SAVE_ASK_REPLACE = 167;
+constexpr int IDS_SAVE_FOLDER_MISSING = 171;
 
 // ---- About page ----
 constexpr int IDS_ABOUT_TITLE = 6197;
