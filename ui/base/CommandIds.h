@@ -33,3 +33,9 @@ constexpr int ID_STATUS_LOAD_BAR = ID_MENU_STATUS;
 constexpr int ID_APPLY = 32812;
 constexpr int ID_CANCEL = 32813;
 constexpr int ID_DEFAULTS = 32814;
+
+// ---- Controls of the options page ----
+constexpr int ID_OPTIONS_CONSENT = 32826;
+constexpr int ID_OPTIONS_SOUNDS = 32829;
+constexpr int ID_OPTIONS_ZIP_CODE = 32833;
+constexpr int ID_OPTIONS_TRAY = 32851;
