@@ -13,6 +13,7 @@
 #include "ui/base/LibraryTextSource.h"
 #include "ui/base/ResourceIds.h"
 #include "ui/base/ResourceLibrary.h"
+#include "ui/feedback/FeedbackFlow.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderDoc.h"
 #include "ui/framework/CVelunderView.h"
@@ -177,6 +178,8 @@ std::string CVelunderApp::TechDataText(const char* valueName) const {
 }
 
 std::string CVelunderApp::CountryName() const { return platform::LocaleInfo::CountryIso(); }
+
+void CVelunderApp::RunFeedbackFlow() { ::RunFeedbackFlow(m_feedback, m_usage, m_mainFrame.get()); }
 
 bool CVelunderApp::OpenDocument(const std::string& documentOrAddress) const {
     ShellExecuteRequest request;

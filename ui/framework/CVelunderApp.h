@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "maker/FeedbackForm.h"
 #include "maker/UsageRecorder.h"
 #include "records/PowerEventStats.h"
 #include "ui/framework/PageHost.h"
@@ -57,6 +58,8 @@ public:
     bool OpenDocument(const std::string& documentOrAddress) const override;
     const std::string& HelpFileName() const override { return m_helpFileName; }
     void SetLastHelpResult(int result) override { m_lastHelpResult = result; }
+    // Feedback: the dialogs over the main window, with this run's feedback choices.
+    void RunFeedbackFlow() override;
 
     QString ProductDescription() const;  // "%s %s" of the product name and the Version value
     QString OsDescription() const;       // the system's name by OS kind, with its version
@@ -79,4 +82,5 @@ private:
     std::unique_ptr<CVelunderDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;
     QString m_statusText;
+    FeedbackFlowState m_feedback;  // feedback
 };

@@ -28,4 +28,7 @@ public:
     // The help file's name in the install folder, and where the viewer's answer goes.
     virtual const std::string& HelpFileName() const = 0;
     virtual void SetLastHelpResult(int result) = 0;
+    // Feedback: leads the user through the feedback dialogs until a post went out or the user
+    // cancelled; the flow's choices are kept for the whole run.
+    virtual void RunFeedbackFlow() = 0;
 };

@@ -28,6 +28,8 @@ public:
     }
     const std::string& HelpFileName() const override { return helpFileName; }
     void SetLastHelpResult(int result) override { lastHelpResult = result; }
+    // Feedback: counts the flows asked for.
+    void RunFeedbackFlow() override { ++feedbackFlows; }
 
     bool devicePresent = true;
     int startPage = PageStart;
@@ -37,6 +39,7 @@ public:
     int lastHelpResult = 0;
     std::vector<std::pair<int, bool>> shownPages;  // (index, check) of each request
     mutable std::vector<std::string> openedDocuments;
+    int feedbackFlows = 0;  // feedback
 };
 
 }  // namespace uitest
