@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/OsInfo.h"
 #include "platform/WinPath.h"
 
@@ -78,7 +80,10 @@ platform::LaunchResult LaunchFromWindowsDir(const ShellExecuteRequest& request) 
     if (IsWebAddress(request.file)) return launcher.Open(request.file);
 
     const std::string file = platform::WinPath::ToNative(request.file).value_or(request.file);
-    if (!IsExecutableFile(file)) return launcher.Open(file);
+    if (!IsExecutableFile(file)) {
+        if (request.programOnly) return {false, -1, ENOENT};
+        return launcher.Open(file);
+    }
 
     platform::LaunchRequest spawn;
     spawn.argv.push_back(file);

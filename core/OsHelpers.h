@@ -34,6 +34,9 @@ struct ShellExecuteRequest {
     std::vector<std::string> parameters;  // passed as separate arguments, never through a shell
     std::string directory;
     bool hidden = false;
+    // The file must start as a program: when it is no executable, nothing is handed to the
+    // document opener in its place and the launch fails with ENOENT.
+    bool programOnly = false;
 };
 
 // Starts the request with the system folder as current directory (which stays changed).

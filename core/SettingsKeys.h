@@ -30,6 +30,9 @@ constexpr const char* kNotificationOffStartHour = "Notification off start hour";
 constexpr const char* kNotificationOffEndHour = "Notification off end hour";
 constexpr const char* kApplicationDataCollection = "Application Data Collection";
 constexpr const char* kShutdownStarted = "ShutdownStarted";  // current-user Settings key
+// Options page
+constexpr const char* kNotificationSoundsEnabled = "Notification sounds enabled";
+constexpr const char* kEnableSystray = "EnableSystray";
 
 // Shutdown key
 constexpr const char* kTerminate = "Terminate";

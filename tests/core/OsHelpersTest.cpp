@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -103,6 +104,20 @@ TEST_F(LaunchTest, ProgramsStartWithTheirParametersAsSeparateArguments) {
     EXPECT_EQ(launcher.spawned[0].argv,
               (std::vector<std::string>{program, "-start", "; rm -rf ~"}));
     EXPECT_TRUE(launcher.spawned[0].hidden);
+}
+
+TEST_F(LaunchTest, AProgramOnlyRequestNeverOpensAFileThatIsNoProgram) {
+    const std::string notAProgram = dir.File("tray.exe");
+    std::ofstream(notAProgram) << "MZ";  // present, but not executable here
+    for (const std::string& file : {notAProgram, dir.File("missing.exe")}) {
+        ShellExecuteRequest request{"Open", file, {}, dir.Path().string(), false};
+        request.programOnly = true;
+        const auto result = LaunchFromWindowsDir(request);
+        EXPECT_FALSE(result.ok) << file;
+        EXPECT_EQ(result.error, ENOENT) << file;
+    }
+    EXPECT_TRUE(launcher.opened.empty());
+    EXPECT_TRUE(launcher.spawned.empty());
 }
 
 }  // namespace

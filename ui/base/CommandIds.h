@@ -71,3 +71,8 @@ constexpr int ID_ABOUT_WEB = 32842;
 constexpr int ID_ABOUT_BATTERY = 32843;
 constexpr int ID_ABOUT_WARRANTY = 32844;
 constexpr int ID_ABOUT_SUPPORT = 32845;
+// ---- Controls of the options page ----
+constexpr int ID_OPTIONS_CONSENT = 32826;
+constexpr int ID_OPTIONS_SOUNDS = 32829;
+constexpr int ID_OPTIONS_ZIP_CODE = 32833;
+constexpr int ID_OPTIONS_TRAY = 32851;

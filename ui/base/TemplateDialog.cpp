@@ -1,8 +1,10 @@
 #include "ui/base/TemplateDialog.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,51 +12,64 @@
 #include "ui/base/ModalUi.h"
 #include "ui/base/ResourceLibrary.h"
 
-namespace {
-
-constexpr const char* kIdProperty = "templateControlId";
-
-QWidget* MakeControl(const DialogControl& control, QDialog* dialog) {
-    const QString text = control.textId != 0 ? LoadText(control.textId) : QString();
-    if (control.kind == QLatin1String("button")) {
-        auto* button = new QPushButton(text, dialog);
-        button->setDefault(control.Has(QStringLiteral("default")));
-        const int id = control.id;
-        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, id] { dialog->done(id); });
-        return button;
-    }
-    if (control.kind == QLatin1String("checkbox")) return new QCheckBox(text, dialog);
-    if (control.kind == QLatin1String("radio")) return new QRadioButton(text, dialog);
-    if (control.kind == QLatin1String("edit")) return new QLineEdit(text, dialog);
-    if (control.kind == QLatin1String("progress")) return new QProgressBar(dialog);
-    auto* label = new QLabel(text, dialog);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-}  // namespace
-
-TemplateDialog::TemplateDialog(int templateId, QWidget* parent) : QDialog(parent) {
-    const DialogTemplate* dialogTemplate = LoadDialogTemplate(templateId);
-    if (!dialogTemplate) return;
-    setWindowTitle(LoadText(dialogTemplate->titleId));
-    setFixedSize(dialogTemplate->size);
-    for (const DialogControl& control : dialogTemplate->controls) {
-        QWidget* widget = MakeControl(control, this);
-        widget->setGeometry(control.rect);
-        widget->setEnabled(!control.Has(QStringLiteral("disabled")));
-        widget->setProperty(kIdProperty, control.id);
-    }
+TemplateDialog::TemplateDialog(int templateId, QWidget* parent)
+    : QDialog(parent), m_templateId(templateId) {
+    Build();
 }
 
 QWidget* TemplateDialog::Control(int id) const {
-    if (id < 0) return nullptr;
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->property(kIdProperty).toInt() == id) return child;
-    }
-    return nullptr;
+    const auto found = m_controls.find(id);
+    return found == m_controls.end() ? nullptr : found->second;
 }
 
-// Escape and the close box answer as the Cancel button does.
 void TemplateDialog::reject() { done(IDCANCEL); }
+
+void TemplateDialog::OnButton(int id) { done(id); }
+
+void TemplateDialog::Build() {
+    const DialogTemplate* dialog = LoadDialogTemplate(m_templateId);
+    if (!dialog) return;
+    setWindowTitle(LoadText(dialog->titleId));
+    setFixedSize(dialog->size);
+
+    // A radio button flagged "group" starts a new set of buttons of which one is checked.
+    QButtonGroup* radios = nullptr;
+    for (const DialogControl& c : dialog->controls) {
+        const QString text = c.textId ? LoadText(c.textId) : QString();
+        QWidget* control = nullptr;
+        if (c.kind == u"static") {
+            auto* label = new QLabel(text, this);
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            control = label;
+        } else if (c.kind == u"button") {
+            auto* button = new QPushButton(text, this);
+            button->setDefault(c.Has(QStringLiteral("default")));
+            button->setAutoDefault(false);
+            const int id = c.id;
+            connect(button, &QPushButton::clicked, this, [this, id] { OnButton(id); });
+            control = button;
+        } else if (c.kind == u"checkbox") {
+            control = new QCheckBox(text, this);
+        } else if (c.kind == u"radio") {
+            auto* radio = new QRadioButton(text, this);
+            if (!radios || c.Has(QStringLiteral("group"))) radios = new QButtonGroup(this);
+            radios->addButton(radio);
+            control = radio;
+        } else if (c.kind == u"edit") {
+            if (c.Has(QStringLiteral("multiline"))) {
+                control = new QPlainTextEdit(this);
+            } else {
+                control = new QLineEdit(this);
+            }
+        } else if (c.kind == u"progress") {
+            auto* bar = new QProgressBar(this);
+            bar->setTextVisible(false);
+            control = bar;
+        }
+        if (!control) continue;
+        control->setGeometry(c.rect);
+        control->setEnabled(!c.Has(QStringLiteral("disabled")));
+        if (c.id != -1) m_controls[c.id] = control;
+    }
+}

@@ -13,6 +13,7 @@
 #include "ui/base/LibraryTextSource.h"
 #include "ui/base/ResourceIds.h"
 #include "ui/base/ResourceLibrary.h"
+#include "ui/feedback/FeedbackFlow.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderDoc.h"
 #include "ui/framework/CVelunderView.h"
@@ -183,6 +184,8 @@ std::string CVelunderApp::CountryName() const { return platform::LocaleInfo::Cou
 CEventGenerator* CVelunderApp::MainGenerator() {
     return m_mainFrame ? &m_mainFrame->Generator() : nullptr;
 }
+
+void CVelunderApp::RunFeedbackFlow() { ::RunFeedbackFlow(m_feedback, m_usage, m_mainFrame.get()); }
 
 bool CVelunderApp::OpenDocument(const std::string& documentOrAddress) const {
     ShellExecuteRequest request;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "maker/FeedbackForm.h"
 #include "maker/UsageRecorder.h"
 #include "records/PowerEventStats.h"
 #include "ui/framework/PageHost.h"
@@ -61,6 +62,8 @@ public:
     CEventGenerator* MainGenerator() override;
     // Monitor pages (self-test, performance)
     PowerEventStats& SharedStats() override { return m_pageStats; }
+    // Feedback: the dialogs over the main window, with this run's feedback choices.
+    void RunFeedbackFlow() override;
 
     QString ProductDescription() const;  // "%s %s" of the product name and the Version value
     QString OsDescription() const;       // the system's name by OS kind, with its version
@@ -85,4 +88,5 @@ private:
     QString m_statusText;
     // Monitor pages (self-test, performance): their one shared instance.
     PowerEventStats m_pageStats;
+    FeedbackFlowState m_feedback;  // feedback
 };

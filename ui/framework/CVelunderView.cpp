@@ -178,6 +178,7 @@ void CVelunderView::HandleFrameCommand(int id) {
             ShowPageHelp();
             break;
         case ID_MENU_FEEDBACK:
+            app.RunFeedbackFlow();
             update();
             break;
         case ID_LOGO:

@@ -37,4 +37,7 @@ public:
     // ---- Monitor pages (self-test, performance) ----
     // The power-event statistics the self-test and performance pages share for the whole run.
     virtual PowerEventStats& SharedStats() = 0;
+    // Feedback: leads the user through the feedback dialogs until a post went out or the user
+    // cancelled; the flow's choices are kept for the whole run.
+    virtual void RunFeedbackFlow() = 0;
 };

@@ -74,15 +74,15 @@ bool CConfigure::OnPageCommand(int id, int) {
 
 void CConfigure::resizeEvent(QResizeEvent* event) {
     CVelunderView::resizeEvent(event);
-    PlaceButtons(event->size());
+    PlaceButtons(m_defaults, m_apply, m_cancel, event->size());
 }
 
-// The buttons keep to the bottom right corner of the page, whatever its size.
-void CConfigure::PlaceButtons(const QSize& client) {
-    if (!m_defaults || client.isEmpty()) return;
+void CConfigure::PlaceButtons(QWidget* defaults, QWidget* apply, QWidget* cancel,
+                              const QSize& client) {
+    if (!defaults || client.isEmpty()) return;
     const int cx = client.width();
     const int cy = client.height();
-    m_defaults->setGeometry(RectFromLTRB(cx - 360, cy - 95, cx - 240, cy - 70));
-    m_apply->setGeometry(RectFromLTRB(cx - 230, cy - 95, cx - 130, cy - 70));
-    m_cancel->setGeometry(RectFromLTRB(cx - 120, cy - 95, cx - 20, cy - 70));
+    defaults->setGeometry(RectFromLTRB(cx - 360, cy - 95, cx - 240, cy - 70));
+    apply->setGeometry(RectFromLTRB(cx - 230, cy - 95, cx - 130, cy - 70));
+    cancel->setGeometry(RectFromLTRB(cx - 120, cy - 95, cx - 20, cy - 70));
 }

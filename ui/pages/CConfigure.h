@@ -32,6 +32,11 @@ public:
     CXPButton* ApplyButton() const { return m_apply; }
     CXPButton* CancelButton() const { return m_cancel; }
 
+    // The buttons keep to the bottom right corner of the page, whatever its size; the options
+    // page places its own three buttons by the same rule.
+    static void PlaceButtons(QWidget* defaults, QWidget* apply, QWidget* cancel,
+                             const QSize& client);
+
 protected:
     CConfigure(QWidget* parent, PageHost& host) : CVelunderView(parent, host) {}
 
@@ -43,8 +48,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void PlaceButtons(const QSize& client);
-
     CXPButton* m_defaults = nullptr;
     CXPButton* m_apply = nullptr;
     CXPButton* m_cancel = nullptr;

@@ -35,6 +35,8 @@ public:
     CEventGenerator* MainGenerator() override { return mainGenerator; }
     // Monitor pages (self-test, performance)
     PowerEventStats& SharedStats() override { return stats; }
+    // Feedback: counts the flows asked for.
+    void RunFeedbackFlow() override { ++feedbackFlows; }
 
     bool devicePresent = true;
     int startPage = PageStart;
@@ -47,6 +49,7 @@ public:
     mutable std::vector<std::string> openedDocuments;
     // Monitor pages (self-test, performance)
     PowerEventStats stats{LibraryTextSource::Instance()};
+    int feedbackFlows = 0;  // feedback
 };
 
 }  // namespace uitest
