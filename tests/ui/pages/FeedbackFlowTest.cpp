@@ -137,7 +137,7 @@ protected:
         RunFeedbackFlow(m_state, m_usage, &m_window, timing);
         EXPECT_TRUE(m_script.steps.empty()) << m_script.steps.size() << " steps left";
     }
-    Records Usage() const { return uitest::UsageRecordsIn(Dir()); }
+    Records Usage() const { return uitest::UsageRecordsIn(m_system.UsageFile()); }
 
     FeedbackFlowState m_state;
     UsageRecorder m_usage;

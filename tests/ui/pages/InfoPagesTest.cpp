@@ -37,7 +37,7 @@ protected:
 
     // The usage records written since the start records, three bytes each.
     std::string UsageRecords() const {
-        const std::string file = testenv::ReadFile(Dir() + "/datalog.trk").value_or("");
+        const std::string file = testenv::ReadFile(m_system.UsageFile()).value_or("");
         return file.size() > 84 + 17 + 17 ? file.substr(84 + 17 + 17) : std::string();
     }
     std::string HelpTopicShown() const {

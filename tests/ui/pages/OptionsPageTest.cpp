@@ -110,7 +110,7 @@ protected:
         }
         return starts;
     }
-    Records Usage() const { return uitest::UsageRecordsIn(Dir()); }
+    Records Usage() const { return uitest::UsageRecordsIn(m_system.UsageFile()); }
 
     uitest::FakePageHost m_host;
     std::unique_ptr<COptions> m_page;

@@ -131,7 +131,7 @@ TEST_F(PerformancePageTest, EveryPeriodShowsItsProblemsInRowOrder) {
                   QStringLiteral("Your computer was protected from a power problem 1 time."));
         EXPECT_EQ(StoredPeriod(), static_cast<std::uint32_t>(p.index));
     }
-    const std::string usage = testenv::ReadFile(Dir() + "/datalog.trk").value_or("");
+    const std::string usage = testenv::ReadFile(m_system.UsageFile()).value_or("");
     EXPECT_NE(usage.find(choices.toStdString()), std::string::npos) << "one choice per period";
 }
 

@@ -40,7 +40,7 @@ protected:
     std::string Device() const { return testenv::ReadFile(m_system.DeviceFile()).value_or(""); }
     qsizetype StartRecords() const {
         const QByteArray usage =
-            QByteArray::fromStdString(testenv::ReadFile(Dir() + "/datalog.trk").value_or(""));
+            QByteArray::fromStdString(testenv::ReadFile(m_system.UsageFile()).value_or(""));
         return usage.count(kStartRecord);
     }
     void LeaveAndComeBack() {

@@ -79,7 +79,7 @@ protected:
 
 private:
     QByteArray UsageFile() const {
-        QFile file(QString::fromStdString(Dir() + "/datalog.trk"));
+        QFile file(QString::fromStdString(m_system.UsageFile()));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 

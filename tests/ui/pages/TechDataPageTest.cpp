@@ -261,7 +261,7 @@ TEST_F(TechDataPageTest, SavedReportHoldsTheRowsInTheReportOrderWithCrLf) {
     EXPECT_EQ(testenv::ReadFile(ReportPath()).value_or("(none)"), kFullReport);
 
     // The report's usage record ends the usage file.
-    const std::string usage = testenv::ReadFile(Dir() + "/datalog.trk").value_or("");
+    const std::string usage = testenv::ReadFile(m_system.UsageFile()).value_or("");
     EXPECT_TRUE(usage.ends_with(std::string("\x05\x0e\x23", 3)));
 }
 

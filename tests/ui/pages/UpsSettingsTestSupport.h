@@ -119,7 +119,7 @@ protected:
     }
 
 private:
-    QString UsagePath() const { return QString::fromStdString(Dir() + "/datalog.trk"); }
+    QString UsagePath() const { return QString::fromStdString(m_system.UsageFile()); }
     std::string DeviceText() const {
         std::ifstream in(m_system.DeviceFile());
         std::ostringstream text;

@@ -15,8 +15,8 @@ namespace uitest {
 
 using UsageRecord = std::array<int, 3>;
 
-inline std::vector<UsageRecord> UsageRecordsIn(const std::string& installFolder) {
-    QFile file(QString::fromStdString(installFolder + "/datalog.trk"));
+inline std::vector<UsageRecord> UsageRecordsIn(const std::string& usageFile) {
+    QFile file(QString::fromStdString(usageFile));
     if (!file.open(QIODevice::ReadOnly)) return {};
     constexpr qsizetype kTimeRecord = 17;
     const QByteArray bytes = file.readAll().mid(UsageRecorder::kHeaderSize + 2 * kTimeRecord);
