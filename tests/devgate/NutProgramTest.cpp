@@ -14,11 +14,13 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "core/SettingsKeys.h"
 #include "platform/RegistryStore.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/PrivateUpsd.h"
 
 extern char** environ;
@@ -31,17 +33,13 @@ using State = std::map<std::string, std::string>;
 const char* const kUpsEntries[] = {"status", "selftest",    "runtime",
                                    "alarm",  "sensitivity", "voltage"};
 
-// Started with the test's environment; a quiet one's output goes nowhere.
-pid_t Spawn(const std::vector<std::string>& args, bool quiet) {
+// Started with the test's environment, its output the test's own.
+pid_t Spawn(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid = -1;
     return pid;
 }
 
@@ -73,29 +71,13 @@ protected:
         // The UPS service's stand-in: its pid file, held locked by the test.
         m_serviceLock = open(dir.File("qel-ups-service.pid").c_str(), O_RDWR | O_CREAT, 0644);
         ASSERT_EQ(flock(m_serviceLock, LOCK_EX), 0);
-        StartDisplay();
-        ASSERT_GT(m_program = Spawn({std::string(VELUNDER_TEST_BIN_DIR) + "/Velunder"}, false), 0);
+        ASSERT_TRUE(m_display.emplace().Ready()) << "Xvfb did not start";
+        ASSERT_GT(m_program = Spawn({std::string(VELUNDER_TEST_BIN_DIR) + "/Velunder"}), 0);
     }
     void TearDown() override {
         Stop(m_program);
-        Stop(m_display);
+        m_display.reset();
         close(m_serviceLock);
-    }
-
-    // Xvfb picks a free display and writes its number to a pipe.
-    void StartDisplay() {
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        m_display = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen",
-                           "0", "1024x768x24", "-nolisten", "tcp"},
-                          true);
-        close(pipeFds[1]);
-        std::string number;
-        char c;
-        while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(pipeFds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        env.Set("DISPLAY", ":" + number);
     }
 
     State Read() const {
@@ -144,7 +126,7 @@ protected:
         "ups.status: OL\nbattery.charge: 100\nbattery.runtime: 1260\nups.load: 41\n"
         "input.voltage: 118\ninput.voltage.nominal: 120\nups.beeper.status: enabled\n"};
     int m_serviceLock = -1;
-    pid_t m_display = -1;
+    std::optional<testenv::PrivateDisplay> m_display;
     pid_t m_program = -1;
 };
 
