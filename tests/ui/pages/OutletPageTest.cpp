@@ -17,7 +17,7 @@ constexpr std::uint8_t kChoice = 7;
 class OutletPageTest : public uitest::UpsSettingsTest {
 protected:
     COutlet* Start() {
-        COutlet* page = StartOn<COutlet>(PageOutlet);
+        COutlet* page = Open<COutlet>(PageOutlet);
         EXPECT_NE(page, nullptr);
         return page;
     }

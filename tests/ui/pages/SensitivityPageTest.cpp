@@ -19,7 +19,7 @@ constexpr std::uint8_t kChoice = 7;
 class SensitivityPageTest : public uitest::UpsSettingsTest {
 protected:
     CSensitivity* Start() {
-        CSensitivity* page = StartOn<CSensitivity>(PageSensitivity);
+        CSensitivity* page = Open<CSensitivity>(PageSensitivity);
         EXPECT_NE(page, nullptr);
         return page;
     }

@@ -1,7 +1,7 @@
 #pragma once
-// What the stories of the alarm and runtime pages share: the program started on the simulated
-// UPS with a page in front, a user's clicks and choices, the usage records the story left and
-// the order of the values it wrote into the machine store.
+// What the stories of the settings pages share: the program started on the simulated UPS with a
+// page in front, a user's clicks and choices, the usage records the story left and the order of
+// the values it wrote into the machine store.
 
 #include <QTest>
 #include <array>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "UsageRecords.h"
 #include "tests/support/StoreWriteLog.h"
 #include "ui/controls/CQelCombo.h"
 #include "ui/controls/CXPButton.h"
@@ -17,8 +18,6 @@
 #include "ui/pages/CRuntime.h"
 
 namespace uitest {
-
-using UsageRecord = std::array<std::uint8_t, 3>;  // kind, then the two data bytes
 
 class SettingsPageStory : public UiTest {
 protected:
@@ -36,7 +35,7 @@ protected:
         Tick();
         Pages().ShowPage(slot, true);
         m_writes = std::make_unique<testenv::StoreWriteLog>(m_system.dir.File("machine.db"));
-        m_usageMark = UsageFile().size();
+        m_usageMark = UsageFileBytes(m_system.UsageFile()).size();
         return dynamic_cast<Page*>(Pages().Page(slot));
     }
 
@@ -59,14 +58,8 @@ protected:
     }
     // Usage records since Open or the last call.
     std::vector<UsageRecord> UsageRecords() {
-        const QByteArray file = UsageFile();
-        std::vector<UsageRecord> records;
-        for (qsizetype i = m_usageMark; i + 3 <= file.size(); i += 3) {
-            records.push_back({static_cast<std::uint8_t>(file[i]),
-                               static_cast<std::uint8_t>(file[i + 1]),
-                               static_cast<std::uint8_t>(file[i + 2])});
-        }
-        m_usageMark = file.size();
+        std::vector<UsageRecord> records = UsageRecordsIn(m_system.UsageFile(), m_usageMark);
+        m_usageMark += 3 * static_cast<qsizetype>(records.size());
         return records;
     }
 
@@ -78,11 +71,6 @@ protected:
     }
 
 private:
-    QByteArray UsageFile() const {
-        QFile file(QString::fromStdString(m_system.UsageFile()));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     std::unique_ptr<testenv::StoreWriteLog> m_writes;
     qsizetype m_usageMark = 0;
 };

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "UiTestSupport.h"
+#include "SettingsPageStory.h"
 #include "ui/controls/CQelCombo.h"
 #include "ui/controls/CXPButton.h"
 #include "ui/pages/CConfigure.h"
@@ -37,30 +37,11 @@ inline void PrintTo(const SettingsButtons& b, std::ostream* out) {
     *out << "{defaults " << b.defaults << ", apply " << b.apply << ", cancel " << b.cancel << "}";
 }
 
-class UpsSettingsTest : public UiTest {
+class UpsSettingsTest : public SettingsPageStory {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
+        SettingsPageStory::SetUp();
         WriteUps(kSettingsUps);
-    }
-
-    // Starts the program, lets it see the UPS and opens the page of that slot from the menu.
-    template <class Page>
-    Page* StartOn(int slot) {
-        if (!StartApp()) return nullptr;
-        Tick();
-        Pages().ShowPage(slot, true);
-        return dynamic_cast<Page*>(Pages().Page(slot));
-    }
-
-    // The user picks an item of a drop-down list.
-    static void Choose(CQelCombo* list, int index) {
-        ASSERT_TRUE(list->isEnabled());
-        list->setCurrentIndex(index);
-        emit list->activated(index);
-    }
-    static void Click(QAbstractButton* button) {
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
 
     static SettingsButtons Enabled(const CConfigure& page) {
@@ -103,11 +84,9 @@ protected:
     }
 
     // The usage file's length now; UsageSince gives what was recorded after it.
-    qint64 UsageMark() const { return QFile(UsagePath()).size(); }
+    qint64 UsageMark() const { return UsageFileBytes(m_system.UsageFile()).size(); }
     QByteArray UsageSince(qint64 mark) const {
-        QFile file(UsagePath());
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return file.readAll().mid(mark);
+        return UsageFileBytes(m_system.UsageFile()).mid(mark);
     }
     // Records of two data bytes, as kind, first and second byte.
     static QByteArray Records(std::initializer_list<std::array<std::uint8_t, 3>> records) {
@@ -119,7 +98,6 @@ protected:
     }
 
 private:
-    QString UsagePath() const { return QString::fromStdString(m_system.UsageFile()); }
     std::string DeviceText() const {
         std::ifstream in(m_system.DeviceFile());
         std::ostringstream text;

@@ -17,7 +17,7 @@ constexpr std::uint8_t kChoice = 7;
 class VoltagePageTest : public uitest::UpsSettingsTest {
 protected:
     CVoltage* Start() {
-        CVoltage* page = StartOn<CVoltage>(PageVoltage);
+        CVoltage* page = Open<CVoltage>(PageVoltage);
         EXPECT_NE(page, nullptr);
         return page;
     }
