@@ -44,16 +44,17 @@ bool CConfigure::DiffersFromDefaults() { return false; }
 
 void CConfigure::UpdateButtons() {
     if (!m_defaults) return;
-    if (!MayChangeSettings()) {
-        m_defaults->setEnabled(false);
-        m_apply->setEnabled(false);
-        m_cancel->setEnabled(false);
-        return;
-    }
-    m_defaults->setEnabled(DiffersFromDefaults());
-    const bool changes = HasChanges();
-    m_apply->setEnabled(changes);
-    m_cancel->setEnabled(changes);
+    const bool mayChange = MayChangeSettings();
+    // The copies are compared only when the user may act on the answer.
+    EnableButtons(m_defaults, m_apply, m_cancel, mayChange, mayChange && DiffersFromDefaults(),
+                  mayChange && HasChanges());
+}
+
+void CConfigure::EnableButtons(QWidget* defaults, QWidget* apply, QWidget* cancel, bool mayChange,
+                               bool differsFromDefaults, bool hasChanges) {
+    defaults->setEnabled(mayChange && differsFromDefaults);
+    apply->setEnabled(mayChange && hasChanges);
+    cancel->setEnabled(mayChange && hasChanges);
 }
 
 bool CConfigure::OnPageCommand(int id, int) {

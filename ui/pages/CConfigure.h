@@ -36,6 +36,9 @@ public:
     // page places its own three buttons by the same rule.
     static void PlaceButtons(QWidget* defaults, QWidget* apply, QWidget* cancel,
                              const QSize& client);
+    // The rule of UpdateButtons for any three such buttons, which the options page shares.
+    static void EnableButtons(QWidget* defaults, QWidget* apply, QWidget* cancel, bool mayChange,
+                              bool differsFromDefaults, bool hasChanges);
 
 protected:
     CConfigure(QWidget* parent, PageHost& host) : CVelunderView(parent, host) {}

@@ -267,16 +267,9 @@ void COptions::ShowZipCode(const QString& zip) {
 
 void COptions::UpdateButtons() {
     if (!m_defaultsButton) return;
-    if (!MayChangeSettings()) {
-        m_defaultsButton->setEnabled(false);
-        m_applyButton->setEnabled(false);
-        m_cancelButton->setEnabled(false);
-        return;
-    }
-    m_defaultsButton->setEnabled(DiffersFromDefaults());
-    const bool changes = HasChanges();
-    m_applyButton->setEnabled(changes);
-    m_cancelButton->setEnabled(changes);
+    const bool mayChange = MayChangeSettings();
+    CConfigure::EnableButtons(m_defaultsButton, m_applyButton, m_cancelButton, mayChange,
+                              mayChange && DiffersFromDefaults(), mayChange && HasChanges());
 }
 
 // Field 1 is carried along but never compared: nothing uses it.
