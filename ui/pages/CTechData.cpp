@@ -79,8 +79,7 @@ void CTechData::OnInitialUpdate() {
                    RectFromLTRB(650, 410, 760, 435), this, ID_TECHDATA_SAVE);
     // The report is for a technician helping someone who may look after this computer.
     if (!MayChangeSettings()) m_save->setEnabled(false);
-
-    CreateFooterControls();
+    // The footer came with the help page's build.
 }
 
 void CTechData::OnActivateView() {

@@ -5,6 +5,7 @@
 #include "ui/controls/CMainMenuLink.h"
 #include "ui/controls/CMainMenuTxt.h"
 #include "ui/controls/CMenuItemTxt.h"
+#include "ui/controls/CStatusTxt.h"
 #include "ui/framework/CPicture.h"
 
 namespace {
@@ -65,7 +66,14 @@ TEST_F(PageClassesTest, EachSlotShowsItsTitlePictureAndBoldEntry) {
                 page->Menu().ItemControl(static_cast<PageMenu::Item>(item))->UsedFont().weight;
             EXPECT_EQ(weight == 700, item == c.boldItem) << c.className << " item " << item;
         }
-        EXPECT_TRUE(page->Footer().StatusLine() != nullptr) << c.className;
+        ASSERT_TRUE(page->Footer().StatusLine() != nullptr) << c.className;
+        // One footer: a second one would leave the first's controls behind, drawn over it.
+        const QRect statusLine = page->Footer().StatusLine()->geometry();
+        int atStatusLine = 0;
+        for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            atStatusLine += child->geometry() == statusLine;
+        }
+        EXPECT_EQ(atStatusLine, 1) << c.className;
     }
 }
 
