@@ -131,16 +131,22 @@ protected:
 };
 
 TEST_F(NutProgramTest, UpsdStoppingAndStartingIsFollowedWhileTheWindowGoesOn) {
+    // The values and the enabled entries may come at different polls on a loaded machine.
     State state = WaitFor(
         [](const State& s) {
-            return s.count("runtime_value") && s.at("runtime_value").starts_with("21");
+            return s.count("runtime_value") && s.at("runtime_value").starts_with("21") &&
+                   UpsEntriesAre(s, "enabled");
         },
         5);
     EXPECT_EQ(state["runtime_value"], "21 min") << "battery.runtime 1260 s from the dummy UPS";
     EXPECT_TRUE(UpsEntriesAre(state, "enabled"));
 
     upsd.StopServer();
-    state = WaitFor([](const State& s) { return s.count("page") && s.at("page") == "12"; }, 3);
+    state = WaitFor(
+        [](const State& s) {
+            return s.count("page") && s.at("page") == "12" && UpsEntriesAre(s, "disabled");
+        },
+        3);
     EXPECT_EQ(state["page"], "12") << "the about page";
     EXPECT_TRUE(UpsEntriesAre(state, "disabled"));
     const long long stoppedAt = Tick(state);
