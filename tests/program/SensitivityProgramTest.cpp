@@ -11,8 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "core/SettingsKeys.h"
-#include "platform/RegistryStore.h"
+#include "tests/program/ProgramRun.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
 #include "tests/support/TestEnv.h"
@@ -35,23 +34,10 @@ constexpr Point kApplyButton{614, 426};
 class SensitivityProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        system.env.Set("VELUNDER_UI_STATE", system.dir.File("state"));
-        system.env.Set("VELUNDER_RUN_DIR", system.dir.Path().string());
-        system.env.Set("VELUNDER_MESSAGEBOX", "stderr");
-        system.env.Set("VELUNDER_IS_ADMIN", "1");
-        system.env.Set("HOME", system.dir.Path().string());
-        system.env.Set("XDG_RUNTIME_DIR", system.dir.Path().string());
-        system.env.Set("QT_QPA_PLATFORM", "xcb");
-        ASSERT_TRUE(system.WriteDevice(
+        ASSERT_TRUE(testenv::PrepareProgramRun(
+            system,
             "ups.status: OL\nbattery.charge: 100\nbattery.runtime: 1500\nups.load: 30\n"
             "input.voltage: 120\ninput.sensitivity: M\n"));
-        platform::RegistryStore machine(platform::RegHive::LocalMachine);
-        using platform::RegValue;
-        machine.SetValue(settings::kProductKey, settings::kInstallPath,
-                         RegValue::Sz(system.dir.Path().string()));
-        machine.SetValue(settings::kEventloggingKey, settings::kImagePath,
-                         RegValue::Sz(system.dir.File("eventlog.dat")));
-        machine.SetValue(settings::kSettingsKey, settings::kAdvancedUPS, RegValue::Dword(1));
     }
 
     std::string StateValue(const std::string& name) const {

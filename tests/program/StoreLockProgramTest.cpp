@@ -22,6 +22,7 @@
 
 #include "core/SettingsKeys.h"
 #include "platform/RegistryStore.h"
+#include "tests/program/ProgramRun.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/StoreLock.h"
 #include "tests/support/TestEnv.h"
@@ -117,23 +118,12 @@ std::string Dump(platform::RegHive hive) {
 class StoreLockProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        system.env.Set("VELUNDER_UI_STATE", StatePath());
-        system.env.Set("VELUNDER_RUN_DIR", system.dir.Path().string());
-        system.env.Set("VELUNDER_MESSAGEBOX", "stderr");
-        system.env.Set("VELUNDER_IS_ADMIN", "1");
-        system.env.Set("HOME", system.dir.Path().string());
-        system.env.Set("XDG_RUNTIME_DIR", system.dir.Path().string());
-        system.env.Set("QT_QPA_PLATFORM", "xcb");
-        std::ofstream(system.dir.File("ups.dev")) << "ups.status: OL\nbattery.charge: 100\n"
-                                                     "battery.runtime: 1500\nups.load: 30\n"
-                                                     "input.voltage: 120\n";
+        ASSERT_TRUE(testenv::PrepareProgramRun(
+            system,
+            "ups.status: OL\nbattery.charge: 100\nbattery.runtime: 1500\nups.load: 30\n"
+            "input.voltage: 120\n"));
         platform::RegistryStore machine(platform::RegHive::LocalMachine);
         using platform::RegValue;
-        machine.SetValue(settings::kProductKey, settings::kInstallPath,
-                         RegValue::Sz(system.dir.Path().string()));
-        machine.SetValue(settings::kEventloggingKey, settings::kImagePath,
-                         RegValue::Sz(system.dir.File("eventlog.dat")));
-        machine.SetValue(settings::kSettingsKey, settings::kAdvancedUPS, RegValue::Dword(1));
         machine.SetValue(settings::kSettingsKey, settings::kRuntimeRemainingLimit,
                          RegValue::Dword(5));
         machine.SetValue(settings::kTechnicalDataKey, settings::kTestUsage, RegValue::Dword(1));

@@ -36,13 +36,13 @@ constexpr int kHours = 24;
 constexpr unsigned kShown = ctlstyle::Visible;
 constexpr unsigned kRadioStyle = ctlstyle::Visible | ctlstyle::TabStop;
 
-struct ChoiceSpec {
+struct ChoiceControl {
     int textId;
     int id;
     QRect rect;
     unsigned extraStyle;
 };
-constexpr ChoiceSpec kChoiceSpecs[] = {
+constexpr ChoiceControl kChoiceControls[] = {
     {IDS_ALARM_ALWAYS_ON, ID_ALARM_ALWAYS_ON, RectFromLTRB(255, 170, 770, 200), 0},
     {IDS_ALARM_ALWAYS_OFF, ID_ALARM_ALWAYS_OFF, RectFromLTRB(255, 210, 770, 240), 0},
     {IDS_ALARM_QUIET_HOURS, ID_ALARM_QUIET_HOURS, RectFromLTRB(255, 250, 770, 280),
@@ -83,10 +83,10 @@ void CAlarm::OnInitialUpdate() {
     auto* intro = new CStanTxt;
     intro->Create(LoadText(IDS_ALARM_INTRO), kShown, RectFromLTRB(255, 110, 770, 160), this);
     for (std::size_t i = 0; i < m_choices.size(); ++i) {
-        const ChoiceSpec& spec = kChoiceSpecs[i];
+        const ChoiceControl& choice = kChoiceControls[i];
         m_choices[i] = new CRadio;
-        m_choices[i]->Create(LoadText(spec.textId), kRadioStyle | spec.extraStyle, spec.rect, this,
-                             spec.id);
+        m_choices[i]->Create(LoadText(choice.textId), kRadioStyle | choice.extraStyle, choice.rect,
+                             this, choice.id);
     }
     m_quietHours = new CCheckBox;
     m_quietHours->Create(LoadText(IDS_ALARM_SILENCE_BETWEEN), kRadioStyle | ctlstyle::AutoCheck,

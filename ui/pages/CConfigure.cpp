@@ -57,16 +57,18 @@ void CConfigure::EnableButtons(QWidget* defaults, QWidget* apply, QWidget* cance
     cancel->setEnabled(mayChange && hasChanges);
 }
 
-bool CConfigure::OnPageCommand(int id, int) {
+bool CConfigure::OnPageCommand(int id, int) { return OnButtonCommand(*this, id); }
+
+bool CConfigure::OnButtonCommand(CVelunderView& page, int id) {
     switch (id) {
         case ID_APPLY:
-            OnApplyButton();
+            page.OnApplyButton();
             return true;
         case ID_CANCEL:
-            Revert();
+            page.Revert();
             return true;
         case ID_DEFAULTS:
-            RestoreDefaults();
+            page.RestoreDefaults();
             return true;
         default:
             return false;

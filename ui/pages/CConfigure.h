@@ -36,6 +36,9 @@ public:
     // page places its own three buttons by the same rule.
     static void PlaceButtons(QWidget* defaults, QWidget* apply, QWidget* cancel,
                              const QSize& client);
+    // The three buttons' commands on a page: true when id was one of them. The options page
+    // shares them.
+    static bool OnButtonCommand(CVelunderView& page, int id);
     // The rule of UpdateButtons for any three such buttons, which the options page shares.
     static void EnableButtons(QWidget* defaults, QWidget* apply, QWidget* cancel, bool mayChange,
                               bool differsFromDefaults, bool hasChanges);

@@ -161,16 +161,8 @@ void COptions::OnUpsUpdate(CEvents& events, CUPSData* snapshot, CEventGenerator&
 }
 
 bool COptions::OnPageCommand(int id, int) {
+    if (CConfigure::OnButtonCommand(*this, id)) return true;
     switch (id) {
-        case ID_APPLY:
-            OnApplyButton();
-            return true;
-        case ID_CANCEL:
-            Revert();
-            return true;
-        case ID_DEFAULTS:
-            RestoreDefaults();
-            return true;
         case ID_OPTIONS_CONSENT:
             OnConsentClicked();
             return true;

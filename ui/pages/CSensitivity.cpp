@@ -16,7 +16,7 @@
 namespace {
 
 // Each level's radio button and description, highest level first as the page shows them.
-struct LevelSpec {
+struct LevelControls {
     int level;
     int buttonId;
     int buttonText;
@@ -25,7 +25,7 @@ struct LevelSpec {
     QRect note;
     std::uint8_t usageValue;
 };
-constexpr LevelSpec kLevels[] = {
+constexpr LevelControls kLevels[] = {
     {2, ID_SENSITIVITY_LEVEL_2, IDS_SENSITIVITY_HIGH, RectFromLTRB(255, 180, 400, 200),
      IDS_SENSITIVITY_HIGH_NOTE, RectFromLTRB(400, 180, 770, 230), 32},
     {1, ID_SENSITIVITY_LEVEL_1, IDS_SENSITIVITY_NORMAL, RectFromLTRB(255, 230, 400, 250),
@@ -40,9 +40,9 @@ constexpr std::uint8_t kUsageApply = 44;
 constexpr std::uint8_t kUsageCancel = 45;
 constexpr std::uint8_t kUsageDefaults = 46;
 
-const LevelSpec* FindLevel(int level) {
-    for (const LevelSpec& spec : kLevels) {
-        if (spec.level == level) return &spec;
+const LevelControls* FindLevel(int level) {
+    for (const LevelControls& entry : kLevels) {
+        if (entry.level == level) return &entry;
     }
     return nullptr;
 }
@@ -59,15 +59,15 @@ void CSensitivity::OnInitialUpdate() {
     m_intro = new CStanTxt;
     m_intro->Create(LoadText(IDS_SENSITIVITY_INTRO), kShown, RectFromLTRB(255, 110, 770, 170), this,
                     ID_SENSITIVITY_INTRO);
-    for (const LevelSpec& spec : kLevels) {
+    for (const LevelControls& entry : kLevels) {
         auto* note = new CStanTxt;
-        note->Create(LoadText(spec.noteText), kShown, spec.note, this);
+        note->Create(LoadText(entry.noteText), kShown, entry.note, this);
     }
-    for (const LevelSpec& spec : kLevels) {
+    for (const LevelControls& entry : kLevels) {
         CRadio* button = new CRadio;
-        button->Create(LoadText(spec.buttonText), kShown | ctlstyle::TabStop, spec.button, this,
-                       spec.buttonId);
-        m_levelButtons[static_cast<size_t>(spec.level)] = button;
+        button->Create(LoadText(entry.buttonText), kShown | ctlstyle::TabStop, entry.button, this,
+                       entry.buttonId);
+        m_levelButtons[static_cast<size_t>(entry.level)] = button;
     }
     UpdateButtons();
     if (!MayChangeSettings()) {
@@ -131,9 +131,9 @@ void CSensitivity::RestoreDefaults() {
 }
 
 bool CSensitivity::OnPageCommand(int id, int code) {
-    for (const LevelSpec& spec : kLevels) {
-        if (spec.buttonId == id) {
-            ChooseLevel(spec.level);
+    for (const LevelControls& entry : kLevels) {
+        if (entry.buttonId == id) {
+            ChooseLevel(entry.level);
             return true;
         }
     }

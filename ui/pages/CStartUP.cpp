@@ -11,7 +11,7 @@
 
 namespace {
 
-struct LinkSpec {
+struct TaskLinkLayout {
     int stringId;
     int command;
     QRect english;
@@ -19,7 +19,7 @@ struct LinkSpec {
     QRect other;
     bool visible;
 };
-constexpr std::array<LinkSpec, CStartUP::kLinkCount> kLinks = {{
+constexpr std::array<TaskLinkLayout, CStartUP::kLinkCount> kLinks = {{
     {IDS_TASK_RUNTIME, ID_MENU_RUNTIME, RectFromLTRB(255, 120, 770, 140),
      RectFromLTRB(255, 120, 770, 140), true},
     {IDS_TASK_FEEDBACK, ID_MENU_FEEDBACK, RectFromLTRB(255, 145, 900, 165), QRect(), true},
@@ -45,12 +45,12 @@ void CStartUP::OnInitialUpdate() {
     CMainMenu::OnInitialUpdate();
     const bool english = IsEnglishUi();
     for (int i = 0; i < kLinkCount; ++i) {
-        const LinkSpec& spec = kLinks[static_cast<size_t>(i)];
+        const TaskLinkLayout& layout = kLinks[static_cast<size_t>(i)];
         if (!english && i == Feedback) continue;
-        const unsigned style = ctlstyle::TabStop | (spec.visible ? ctlstyle::Visible : 0u);
+        const unsigned style = ctlstyle::TabStop | (layout.visible ? ctlstyle::Visible : 0u);
         m_links[i] = new CTaskLink;
-        m_links[i]->Create(LoadText(spec.stringId), style, english ? spec.english : spec.other,
-                           this, spec.command);
+        m_links[i]->Create(LoadText(layout.stringId), style,
+                           english ? layout.english : layout.other, this, layout.command);
         m_links[i]->SetIcon(IDI_TASK_LINK);
     }
 }
