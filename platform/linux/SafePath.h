@@ -21,7 +21,7 @@ enum class Owners { RootOnly, RootOrSelf };
 // and be writable by nobody else, except that a sticky folder such as /tmp may be passed through
 // (others can neither rename nor remove what they do not own there). The folder itself must be
 // writable by neither group nor others. An invalid descriptor on any failure (errno tells which:
-// ELOOP for a link, EPERM for a wrong owner or mode, ENOTDIR, ENOENT...).
+// ENOTDIR for a link or a file, EPERM for a wrong owner or mode, ENOENT...).
 UniqueFd OpenTrustedFolder(const std::string& path, Owners owners = Owners::RootOnly);
 bool IsTrustedFolder(const std::string& path, Owners owners = Owners::RootOnly);
 

@@ -53,7 +53,7 @@ TEST_F(SafePathTest, FolderIsTrustedOnlyWhenNobodyElseCanChangeTheWayToIt) {
         {Make("group-writable", 02775), false, EPERM},      // the settings folder's mode
         {Make("others-own", 0755, kNobody), false, EPERM},  //
         {Make("sticky", 01777) + "/..", false, EINVAL},     // no way back up
-        {ownLink, false, ELOOP},                            // a link, even to a good folder
+        {ownLink, false, ENOTDIR},                          // a link, even to a good folder
         {Dir() + "/missing", false, ENOENT},                //
         {"relative/path", false, EINVAL},                   //
     };
