@@ -126,8 +126,9 @@ TEST_F(RegistryStoreRootTest, AnUnfinishedChangeReadsBusyToRootAndIsLeftForTheGr
     EXPECT_EQ(machine.GetValue("K", "v", &value), RegResult::Busy);
     EXPECT_NE(machine.LastError().find("cut short"), std::string::npos) << machine.LastError();
     EXPECT_EQ(ReadInAnotherProcess(), "busy");
-    EXPECT_EQ(testenv::ReadFile(Store()), store) << "root rolled nothing back";
-    EXPECT_EQ(testenv::ReadFile(Journal()), journal);
+    // Compared as a whole: the bytes of a database say nothing to a reader of the log.
+    EXPECT_TRUE(testenv::ReadFile(Store()) == store) << "root rolled nothing back";
+    EXPECT_TRUE(testenv::ReadFile(Journal()) == journal);
 
     // Any program of a group member rolls it back, as SQLite does after a crash.
     EXPECT_EQ(ReadInAnotherProcess(true), "ok 1");
@@ -170,7 +171,7 @@ TEST_F(RegistryStoreRootTest, RootChangesNothingInTheGroupsFolderButStillInItsOw
         EXPECT_NE(w.tells.LastError().find("root does not change"), std::string::npos)
             << w.tells.LastError();
     }
-    EXPECT_EQ(testenv::ReadFile(Store()), before);
+    EXPECT_TRUE(testenv::ReadFile(Store()) == before);
     EXPECT_FALSE(testenv::FileExists(Journal()));
     RegValue value;
     EXPECT_EQ(machine.GetValue("K", "v", &value), RegResult::Ok) << "reads go on";
