@@ -41,6 +41,10 @@ void ResetSignals() {
     for (int signal = 1; signal < NSIG; ++signal) {
         if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
     }
+    // A file size limit that cannot be lifted, or a reader that went away, fails the write that
+    // meets it instead of ending the program halfway: every step is then taken back.
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGPIPE, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -43,7 +43,7 @@ std::optional<std::uint64_t> MemoryBytes(const std::string& root) {
 }
 
 struct SwapArea {
-    std::string name;  // as the kernel shows it: a path below the system root
+    std::string name;  // as the kernel shows it: the path of the file or partition
     std::uint64_t bytes = 0;
 };
 
@@ -113,7 +113,7 @@ std::optional<PowerCapabilities> SystemPowerInfo::ReadCapabilities() {
     const bool registered = swapunit::IsRegistered(m_root);
     caps.hibernationFilePresent = target && recorded == target->offset && registered;
     caps.hibernationFileInUse =
-        caps.hibernationFilePresent && Lists(*areas, kHibernationFile) && *kernel == *target;
+        caps.hibernationFilePresent && Lists(*areas, FilePath()) && *kernel == *target;
     caps.hibernationTracesLeft = file || recorded || registered;
     return caps;
 }
@@ -129,17 +129,16 @@ bool SystemPowerInfo::IsHibernationAllowed() {
         if (area.bytes < *memory) continue;
         std::optional<resume::Target> target;
         struct stat st {};
-        if (area.name == kHibernationFile) {
+        if (area.name == FilePath()) {
             // Our own file lies in a folder only root may enter; its folder and the boot record
             // tell every user where it starts.
             const auto device = resume::DeviceOf(m_root + kHibernationFolder);
             const auto offset = resume::RecordedOffset(m_root);
             if (device && offset) target = resume::Target{*device, *offset};
-        } else if (stat((m_root + area.name).c_str(), &st) == 0 && S_ISBLK(st.st_mode)) {
+        } else if (stat(area.name.c_str(), &st) == 0 && S_ISBLK(st.st_mode)) {
             target = resume::Target{
                 std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev)), 0};
-        } else if (const UniqueFd file(
-                       open((m_root + area.name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        } else if (const UniqueFd file(open(area.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
                    file) {
             target = TargetOf(file.Get());  // another swap file: readable by root only
         }

@@ -96,12 +96,10 @@ bool FakeSwapCalls::RefreshBootImage() {
     return refreshSucceeds;
 }
 
-std::string FakeSwapCalls::ShownName(const std::string& path) const {
+std::string FakeSwapCalls::ShownName(const std::string& path) {
     std::error_code error;
     std::string name = std::filesystem::canonical(path, error).string();
-    if (error) name = path;
-    if (name.starts_with(m_root + "/")) name.erase(0, m_root.size());
-    return name;
+    return error ? path : name;
 }
 
 void FakeSwapCalls::Log(const std::string& line) const {

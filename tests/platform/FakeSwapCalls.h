@@ -3,7 +3,7 @@
 // is switched on only for a process holding CAP_SYS_ADMIN in its effective set and only when the
 // file carries a swap header; the path given is followed as the kernel follows it (a
 // /proc/self/fd link reaches the open file, whatever its name now), and the area then appears in
-// the root's /proc/swaps under its path below the root. Every call is logged to swapcalls.log in
+// the root's /proc/swaps under the file's full path. Every call is logged to swapcalls.log in
 // the root with the inode it reached ("swapon <path> inode <n>"), so that a test can tell which
 // file was acted on.
 //
@@ -29,8 +29,8 @@ public:
 
 private:
     void Log(const std::string& line) const;
-    // The path as /proc/swaps would show it: the file reached, below the root.
-    std::string ShownName(const std::string& path) const;
+    // The path as /proc/swaps shows it: the file reached, by its name now.
+    static std::string ShownName(const std::string& path);
 
     std::string m_root;
 };
