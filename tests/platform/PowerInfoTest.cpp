@@ -48,9 +48,7 @@ protected:
         return text;
     }
     bool SwapListed() const {
-        return root.Read("proc/swaps")
-                   .find(std::string("\n") + platform::kHibernationFile + "\t") !=
-               std::string::npos;
+        return root.Read("proc/swaps").find("\n" + root.SwapFile() + "\t") != std::string::npos;
     }
     platform::PowerCapabilities Caps() {
         const auto caps = power.ReadCapabilities();
@@ -371,8 +369,8 @@ TEST_F(PowerInfoTest, AllowedByLogindOrElseByAResumeTargetLargeEnough) {
     fs::create_directories(root.File("dev"));
     fs::create_symlink(partition, root.File("dev/part2"));
     auto withPartition = [&](const std::string& kilobytes) {
-        root.Write("proc/swaps", "Filename\tType\tSize\tUsed\tPriority\n/dev/part2\tpartition\t" +
-                                     kilobytes + "\t0\t-2\n");
+        root.Write("proc/swaps", "Filename\tType\tSize\tUsed\tPriority\n" + root.File("dev/part2") +
+                                     "\tpartition\t" + kilobytes + "\t0\t-2\n");
     };
     struct Case {
         const char* what;
