@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -410,6 +411,17 @@ TEST_F(PowerInfoTest, AllowedByLogindOrElseByAResumeTargetLargeEnough) {
         setUp();
         EXPECT_EQ(power.IsHibernationAllowed(), allowed);
     }
+}
+
+// Under a system root of its own (a DPKG_ROOT tree the package's scripts run Dormex on), the files
+// are another system's: this machine's swap is never switched for them. (The path named does not
+// exist, so that the call would change nothing even if it were made.)
+TEST(SystemSwapCallsTest, UnderAnotherSystemRootTheMachinesSwapIsLeftAlone) {
+    testenv::TempDir tree;
+    testenv::ScopedEnv env("VELUNDER_SYSROOT", tree.Path().string());
+    auto& calls = platform::SwapCalls::System();
+    EXPECT_EQ(calls.SwapOn(tree.File("missing.swap")), EPERM);
+    EXPECT_EQ(calls.SwapOff(tree.File("missing.swap")), EPERM);
 }
 
 // A reserve that fails on the way takes back every step it made.
