@@ -98,7 +98,7 @@ protected:
         fs::permissions(scratch.Path(), fs::perms::all | fs::perms::sticky_bit);
         if (GetParam() == Layout::GroupWritable) {
             fs::remove(root.File("var/lib/velunder/hibernate"));
-            chown(root.File("var/lib/velunder").c_str(), 0, 27);  // group sudo
+            EXPECT_EQ(chown(root.File("var/lib/velunder").c_str(), 0, 27), 0);  // group sudo
             fs::permissions(root.File("var/lib/velunder"),
                             fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid |
                                 fs::perms::others_read | fs::perms::others_exec);
@@ -114,7 +114,7 @@ protected:
         std::string page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) * 2, '\0');
         page.replace(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) - 10, 10, "SWAPSPACE2");
         testenv::WriteFile(path, page);
-        chown(path.c_str(), 65534, 65534);
+        EXPECT_EQ(chown(path.c_str(), 65534, 65534), 0);
         return path;
     }
 
