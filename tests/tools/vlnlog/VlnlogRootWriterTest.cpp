@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct RootCase {
     const char* what;
     Plant plant;
     bool recorded;  // root's records land in its own log
+    friend void PrintTo(const RootCase& c, std::ostream* out) { *out << c.what; }
 };
 
 class VlnlogRootWriter : public ::testing::TestWithParam<RootCase> {
