@@ -77,12 +77,13 @@ EventLogStore::FileStamp StampOf(const struct stat& st) {
             std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
-// Anything else in the log's place (a folder, a pipe, a device) is not a log; opening it without
-// blocking and refusing it here keeps a misconfigured ImagePath from hanging the caller.
-bool IsRegularFile(int fd, std::uint64_t* size, EventLogStore::FileStamp* stamp = nullptr) {
+// Anything else in the log's place (a folder, a pipe, a device) is not a log; refusing it keeps a
+// misconfigured ImagePath from hanging the caller or acting on a device.
+bool IsRegularFile(int fd, std::uint64_t* size = nullptr,
+                   EventLogStore::FileStamp* stamp = nullptr) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    *size = static_cast<std::uint64_t>(st.st_size);
+    if (size) *size = static_cast<std::uint64_t>(st.st_size);
     if (stamp) *stamp = StampOf(st);
     return true;
 }
@@ -120,9 +121,15 @@ public:
     ErrCode OpenForReading(platform::UniqueFd* file, std::uint64_t* size,
                            EventLogStore::FileStamp* stamp = nullptr) const {
         if (Result() != RESULT_OK) return Result();
-        file->Reset(::open(m_path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-        if (!file->IsOpen()) return errno == ENOENT ? RESULT_NO_FILE : RESULT_UNSET;
-        if (!IsRegularFile(file->Get(), size, stamp)) return RESULT_UNSET;
+        // ImagePath may name anything, and opening a device can act on it (a watchdog starts
+        // counting, a tape rewinds): what is there is looked at through a descriptor that opens
+        // nothing, and only a regular file is then opened, that very file.
+        const platform::UniqueFd place(::open(m_path->c_str(), O_PATH | O_CLOEXEC));
+        if (!place.IsOpen()) return errno == ENOENT ? RESULT_NO_FILE : RESULT_UNSET;
+        if (!IsRegularFile(place.Get())) return RESULT_UNSET;
+        const std::string reopen = "/proc/self/fd/" + std::to_string(place.Get());
+        file->Reset(::open(reopen.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        if (!file->IsOpen() || !IsRegularFile(file->Get(), size, stamp)) return RESULT_UNSET;
         ::posix_fadvise(file->Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
         return RESULT_OK;
     }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -76,8 +77,12 @@ std::string RootLogPath() { return RootFolderPath() + "/" + kLogName; }
 UniqueFd OpenRootLog() {
     const UniqueFd folder = OpenRootFolder(true);
     if (!folder) return UniqueFd();
-    // Whatever mode an earlier writer left, root's log ends 0644.
-    return safepath::OpenFileIn(folder.Get(), kLogName, O_RDWR | O_CREAT | O_DSYNC, kLogMode);
+    // Whatever an earlier layout left (the administrators' group, 0664), root's log ends
+    // root:root 0644.
+    UniqueFd file =
+        safepath::OpenFileIn(folder.Get(), kLogName, O_RDWR | O_CREAT | O_DSYNC, kLogMode);
+    if (file && fchown(file.Get(), 0, 0) != 0) return UniqueFd();
+    return file;
 }
 
 UniqueFd OpenUserLog(const std::string& path) {

@@ -30,6 +30,7 @@ enum class Plant {
     LinkInSettingsFolder,     // ImagePath names a link there to root's file
     LinkAsLogInSharedFolder,  // an older layout: the log's folder shared with the group
     FifoAsLog,                // something that is not a file in root's log's place
+    LogOfTheGroup,            // an older layout's empty log, root:sudo 0666
 };
 
 struct RootCase {
@@ -102,6 +103,12 @@ protected:
                 ASSERT_EQ(::mkfifo(env.LogPath().c_str(), 0600), 0);
                 Steer(Secret());
                 break;
+            case Plant::LogOfTheGroup:
+                ASSERT_TRUE(testenv::WriteFile(env.LogPath(), ""));
+                ASSERT_EQ(::chown(env.LogPath().c_str(), 0, getgrnam("sudo")->gr_gid), 0);
+                ASSERT_EQ(::chmod(env.LogPath().c_str(), 0666), 0);
+                Steer(Secret());
+                break;
         }
     }
 
@@ -144,6 +151,7 @@ TEST_P(VlnlogRootWriter, KeepsToItsOwnLogWhateverTheGroupPlanted) {
     ASSERT_EQ(::lstat(env.LogPath().c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 0u);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 
     const ProcessResult clear = Vlnlog({"clear"});
@@ -159,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                                Plant::LinkInSettingsFolder, true},
                       RootCase{"the log is a link in a folder shared with the group",
                                Plant::LinkAsLogInSharedFolder, false},
-                      RootCase{"a FIFO stands in the log's place", Plant::FifoAsLog, false}),
+                      RootCase{"a FIFO stands in the log's place", Plant::FifoAsLog, false},
+                      RootCase{"the log is left writable by the group", Plant::LogOfTheGroup,
+                               true}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
