@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -78,6 +79,9 @@ public:
     // The hive's file: VELUNDER_MACHINE_STORE / VELUNDER_USER_STORE when set, else
     // /var/lib/velunder/machine.db and $XDG_CONFIG_HOME/velunder/user.db (~/.config fallback).
     static std::string PathOf(RegHive hive);
+    // How long a change waits for a store another program holds before it counts as not made:
+    // 30 s, or VELUNDER_STORE_LOCK_WAIT_MS when shorter (tests that wait out a lock on purpose).
+    static std::chrono::milliseconds LockWaitLimit();
 
     explicit RegistryStore(RegHive hive);
     RegistryStore(RegHive hive, std::string filePath);
