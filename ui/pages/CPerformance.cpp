@@ -154,12 +154,16 @@ void CPerformance::ComputeAndShow() {
 }
 
 // Written off the window's thread: the page is made, and polled, while another program may hold
-// the store, and nothing waits for the answer.
+// the store, and nothing waits for the answer. A period already written is not written again at
+// every poll that finds the log changed.
 void CPerformance::RememberPeriod() {
-    const auto index = static_cast<std::uint32_t>(m_periodList->currentIndex());
-    App().Writer().Write(
-        platform::RegHive::LocalMachine,
-        {{settings::kSettingsKey, kPeriodIndexValue, platform::RegValue::Dword(index)}}, this, {});
+    const int index = m_periodList->currentIndex();
+    if (index == m_rememberedPeriod) return;
+    m_rememberedPeriod = index;
+    App().Writer().Write(platform::RegHive::LocalMachine,
+                         {{settings::kSettingsKey, kPeriodIndexValue,
+                           platform::RegValue::Dword(static_cast<std::uint32_t>(index))}},
+                         this, {});
 }
 
 void CPerformance::Show(const PerformanceFigures& figures) {
