@@ -18,8 +18,8 @@ namespace {
 // Above Apply and Cancel, at the page's right, where no page has controls of its own.
 constexpr QColor kNotSavedRed{192, 0, 0};
 QRect NotSavedRect(const QSize& client) {
-    return RectFromLTRB(client.width() - 360, client.height() - 127, client.width() - 20,
-                        client.height() - 99);
+    return RectFromLTRB(client.width() - 400, client.height() - 120, client.width() - 20,
+                        client.height() - 100);
 }
 
 }  // namespace
@@ -81,6 +81,8 @@ void CConfigure::WriteSettings(std::vector<StoreWriter::Change> changes,
     App().Writer().Write(platform::RegHive::LocalMachine, std::move(changes), this,
                          [this, written = std::move(written)](bool made) {
                              m_notSaved->setVisible(!made);
+                             // Over the page's own texts, whose rectangles reach down to it.
+                             m_notSaved->raise();
                              if (made) written();
                              UpdateButtons();
                          });
