@@ -22,14 +22,8 @@ bool InsideQuietPeriod(std::uint32_t startHour, std::uint32_t endHour) {
 
 }  // namespace
 
-QuietHoursResult ApplyQuietHours(CEventGenerator* generator) {
-    CRegistryKey settings(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
-    std::uint32_t inUse = 0, startHour = 0, endHour = 0;
-    if (!generator || !settings.ReadDword(settings::kNotificationOffBetweenHours, &inUse) ||
-        inUse == 0 || !settings.ReadDword(settings::kNotificationOffStartHour, &startHour) ||
-        !settings.ReadDword(settings::kNotificationOffEndHour, &endHour)) {
-        return QuietHoursNothingSet;
-    }
+QuietHoursResult ApplyQuietHours(CEventGenerator* generator, const QuietPeriod& period) {
+    if (!generator || period.inUse == 0) return QuietHoursNothingSet;
 
     CRegistryKey userSettings(settings::kSettingsKey, HKEY_CURRENT_USER, true);
     std::uint32_t shutdownStarted = 0;
@@ -42,7 +36,7 @@ QuietHoursResult ApplyQuietHours(CEventGenerator* generator) {
     generator->GetSnapshotHandle(&snapshot);
     const double current = snapshot && snapshot->AlarmSetting ? *snapshot->AlarmSetting : 0.0;
 
-    const bool inside = InsideQuietPeriod(startHour, endHour);
+    const bool inside = InsideQuietPeriod(period.startHour, period.endHour);
     if (inside && current != 1.0) {
         if (generator->SetDataItem(AudibleAlarmControl, 1) == RESULT_OK)
             return QuietHoursAlarmSilenced;

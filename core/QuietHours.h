@@ -1,6 +1,8 @@
 #pragma once
 // Silences or re-enables the UPS's audible alarm according to the quiet period the user chose.
 
+#include <cstdint>
+
 #include "devgate/Devgate.h"
 
 enum QuietHoursResult {
@@ -9,6 +11,15 @@ enum QuietHoursResult {
     QuietHoursAlarmEnabled = 2
 };
 
-// Compares local time now with the stored quiet period and switches the alarm when its state
-// does not match. Does nothing while a shutdown is under way or without a generator.
-QuietHoursResult ApplyQuietHours(CEventGenerator* generator);
+// The quiet period as the user applied it.
+struct QuietPeriod {
+    std::uint32_t inUse = 0;  // non-zero: the period is in use
+    std::uint32_t startHour = 0;
+    std::uint32_t endHour = 0;
+};
+
+// Compares local time now with the period and switches the alarm when its state does not match.
+// Does nothing while a shutdown is under way, for a period not in use, or without a generator.
+// The period is the caller's, not read back from the store: a change just applied may still be
+// on its way there.
+QuietHoursResult ApplyQuietHours(CEventGenerator* generator, const QuietPeriod& period);

@@ -42,6 +42,7 @@ bool CRegistryKey::Reopen(RegWait wait) {
         },
         wait);
     m_busy = run == RegResult::Busy;
+    m_metBusy = m_metBusy || m_busy;
     if (run != RegResult::Ok || !exists) return false;
     m_handle = std::move(store);
     return true;
@@ -56,6 +57,7 @@ bool CRegistryKey::Get(const char* name, RegValue* out) {
         },
         RegWait::Brief);
     m_busy = run == RegResult::Busy;
+    m_metBusy = m_metBusy || m_busy;
     return run == RegResult::Ok && found == RegResult::Ok;
 }
 

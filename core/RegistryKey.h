@@ -36,6 +36,8 @@ public:
     // The last open or read met a store another program keeps locked: the caller keeps the
     // answer it had and derives no write from this one.
     bool Busy() const { return m_busy; }
+    // Some open or read of this object met such a store: what it read is not the whole answer.
+    bool MetBusyStore() const { return m_metBusy; }
 
 private:
     bool Reopen(platform::RegWait wait);
@@ -48,4 +50,5 @@ private:
     std::unique_ptr<platform::RegistryStore> m_handle;  // open handle, null when not open
     std::uint32_t m_state;
     bool m_busy = false;
+    bool m_metBusy = false;
 };

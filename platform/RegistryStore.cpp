@@ -63,6 +63,12 @@ std::string RegistryStore::PathOf(RegHive hive) {
     return EnvOr("VELUNDER_USER_STORE", UserConfigFolder() + "/user.db");
 }
 
+std::chrono::milliseconds RegistryStore::LockWaitLimit() {
+    constexpr std::chrono::milliseconds kLimit{30000};
+    const long ms = std::strtol(EnvOr("VELUNDER_STORE_LOCK_WAIT_MS", "0").c_str(), nullptr, 10);
+    return ms > 0 && ms < kLimit.count() ? std::chrono::milliseconds(ms) : kLimit;
+}
+
 RegistryStore::RegistryStore(RegHive hive) : RegistryStore(hive, PathOf(hive)) {}
 
 RegistryStore::RegistryStore(RegHive hive, std::string filePath)

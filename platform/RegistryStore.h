@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -84,6 +85,9 @@ public:
     // /var/lib/velunder/settings/machine.db and $XDG_CONFIG_HOME/velunder/user.db (~/.config
     // fallback).
     static std::string PathOf(RegHive hive);
+    // How long a change waits for a store another program holds before it counts as not made:
+    // 30 s, or VELUNDER_STORE_LOCK_WAIT_MS when shorter (tests that wait out a lock on purpose).
+    static std::chrono::milliseconds LockWaitLimit();
 
     explicit RegistryStore(RegHive hive);
     RegistryStore(RegHive hive, std::string filePath);

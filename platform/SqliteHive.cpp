@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -27,9 +26,7 @@ constexpr std::int64_t kSchemaVersion = 1;
 
 // Each statement waits this long for a lock; BEGIN and COMMIT retry on top of it up to the
 // overall limit, so that a burst of writers from several processes is waited out.
-// VELUNDER_STORE_LOCK_WAIT_MS shortens the limit for tests that wait out a lock on purpose.
 constexpr int kBusyTimeoutMs = 5000;
-constexpr int kLockWaitLimitMs = 30000;
 // A brief wait covers another program's ordinary commit, which holds the lock for milliseconds.
 constexpr int kBriefWaitMs = 100;
 // Connections a thread keeps open: the two hives, with room for a tool or test that uses more.
@@ -62,11 +59,7 @@ std::string SchemaSql(const std::string& schema) {
 }
 
 int LockWaitLimitMs() {
-    static const int limit = [] {
-        const char* text = std::getenv("VELUNDER_STORE_LOCK_WAIT_MS");
-        const long ms = text && *text ? std::strtol(text, nullptr, 10) : 0;
-        return ms > 0 && ms < kLockWaitLimitMs ? static_cast<int>(ms) : kLockWaitLimitMs;
-    }();
+    static const int limit = static_cast<int>(RegistryStore::LockWaitLimit().count());
     return limit;
 }
 

@@ -11,23 +11,18 @@ using settings::kSettingsKey;
 
 class QuietHoursTest : public ::testing::Test, protected CoreFixture {
 protected:
-    void SetUp() override {
-        generator.InitUPS();
-        SetDword(kSettingsKey, settings::kNotificationOffBetweenHours, 1);
-    }
-    void SetPeriod(std::uint32_t start, std::uint32_t end) {
-        SetDword(kSettingsKey, settings::kNotificationOffStartHour, start);
-        SetDword(kSettingsKey, settings::kNotificationOffEndHour, end);
-    }
+    void SetUp() override { generator.InitUPS(); }
+    void SetPeriod(std::uint32_t start, std::uint32_t end) { period = {1, start, end}; }
     void SetAlarmSilenced(bool silenced) {
         ASSERT_EQ(generator.SetDataItem(AudibleAlarmControl, silenced ? 1 : 2), RESULT_OK);
     }
     QuietHoursResult RunAt(int hour, int minute, int second, int ms) {
         platform::DateTime now{2026, 12, 1, 14, hour, minute, second, ms};
         testenv::ScopedFakeClock clock(now);
-        return ApplyQuietHours(&generator);
+        return ApplyQuietHours(&generator, period);
     }
     CEventGenerator generator;
+    QuietPeriod period;
 };
 
 struct QuietCase {
@@ -79,16 +74,12 @@ TEST_F(QuietHoursTest, DoesNothingWhileAShutdownIsUnderWay) {
     EXPECT_EQ(RunAt(12, 0, 0, 0), QuietHoursNothingSet);
 }
 
-TEST_F(QuietHoursTest, NeedsThePeriodInUseAndBothHoursAndAGenerator) {
+TEST_F(QuietHoursTest, NeedsThePeriodInUseAndAGenerator) {
     SetAlarmSilenced(false);
     testenv::ScopedFakeClock clock({2026, 12, 1, 14, 23, 0, 0, 0});
-    EXPECT_EQ(ApplyQuietHours(&generator), QuietHoursNothingSet) << "hours missing";
-    SetPeriod(22, 6);
-    EXPECT_EQ(ApplyQuietHours(nullptr), QuietHoursNothingSet);
-    SetDword(kSettingsKey, settings::kNotificationOffBetweenHours, 0);
-    EXPECT_EQ(ApplyQuietHours(&generator), QuietHoursNothingSet);
-    SetDword(kSettingsKey, settings::kNotificationOffBetweenHours, 1);
-    EXPECT_EQ(ApplyQuietHours(&generator), QuietHoursAlarmSilenced);
+    EXPECT_EQ(ApplyQuietHours(nullptr, {1, 22, 6}), QuietHoursNothingSet);
+    EXPECT_EQ(ApplyQuietHours(&generator, {0, 22, 6}), QuietHoursNothingSet);
+    EXPECT_EQ(ApplyQuietHours(&generator, {1, 22, 6}), QuietHoursAlarmSilenced);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #pragma once
-// Another program holding a settings store locked, as a second SQLite connection of the test's
-// own process: SQLite locks connections of one process against each other as it does separate
-// processes. Link SQLite::SQLite3 to use it.
+// Another program holding a settings store locked: as a second SQLite connection of the test's
+// own process (SQLite locks connections of one process against each other as it does separate
+// processes; link SQLite::SQLite3), or as the sqlite3 shell, a process of its own.
 
 #include <sqlite3.h>
 
 #include <string>
+
+#include "tests/support/Process.h"
 
 namespace testenv {
 
@@ -30,6 +32,34 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    bool m_held = false;
+};
+
+// The sqlite3 shell holding the store in an exclusive transaction until Release or the end of
+// the object, whatever this process does with its own connections meanwhile.
+class StoreLockProcess {
+public:
+    explicit StoreLockProcess(const std::string& path) : m_shell({"sqlite3", "-bail", path}) {
+        // The shell answers only once the transaction began; -bail ends it when it could not.
+        m_shell.WriteLine("BEGIN EXCLUSIVE;");
+        m_shell.WriteLine(".shell echo held");
+        m_held = m_shell.ReadLine() == "held";
+    }
+    ~StoreLockProcess() { Release(); }
+    StoreLockProcess(const StoreLockProcess&) = delete;
+    StoreLockProcess& operator=(const StoreLockProcess&) = delete;
+
+    bool Held() const { return m_held; }
+    // The shell reads the end of its input and ends, which rolls the transaction back.
+    void Release() {
+        if (!m_shell.Started() || m_shell.HasEnded()) return;
+        m_shell.CloseInput();
+        m_shell.Wait();
+        m_held = false;
+    }
+
+private:
+    ChildProcess m_shell;
     bool m_held = false;
 };
 

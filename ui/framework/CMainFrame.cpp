@@ -9,11 +9,11 @@
 #include "ui/base/ResourceLibrary.h"
 #include "ui/framework/CVelunderView.h"
 
-CMainFrame::CMainFrame(UsageRecorder& usage)
+CMainFrame::CMainFrame(UsageRecorder& usage, SettingsWriter& writer)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_poll(*this),
-      m_pages(*this, usage) {
+      m_pages(*this, usage, writer) {
     // Texts and pictures come from the library from the first page on.
     LoadResourceLibrary();
     m_poll.Start();

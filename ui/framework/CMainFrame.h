@@ -12,6 +12,7 @@
 #include "ui/framework/UiStateFile.h"
 
 class CVelunderView;
+class SettingsWriter;
 class UsageRecorder;
 
 class CMainFrame : public QWidget, public PollHost, public PageWindow {
@@ -27,8 +28,9 @@ public:
     static constexpr int kClientHeight = kWindowHeight - 25 - 2 * 3;
 
     // Loads the resource library, connects to the UPS (first snapshot), makes the window and
-    // starts the poll timer. Page switches are recorded in usage.
-    explicit CMainFrame(UsageRecorder& usage);
+    // starts the poll timer. Page switches are recorded in usage; a switch that applies a page's
+    // edits waits for writer.
+    CMainFrame(UsageRecorder& usage, SettingsWriter& writer);
     ~CMainFrame() override;
 
     // The pages of the window and the switch between them.

@@ -11,6 +11,7 @@
 #include "platform/NamedMutex.h"
 #include "platform/OsInfo.h"
 #include "ui/base/LibraryTextSource.h"
+#include "ui/base/ModalUi.h"
 #include "ui/base/ResourceIds.h"
 #include "ui/base/ResourceLibrary.h"
 #include "ui/feedback/FeedbackFlow.h"
@@ -63,7 +64,7 @@ bool CVelunderApp::InitInstance() {
 
     // The document template: empty document, main frame, and the start page as first view.
     m_document = std::make_unique<CVelunderDoc>();
-    m_mainFrame = std::make_unique<CMainFrame>(m_usage);
+    m_mainFrame = std::make_unique<CMainFrame>(m_usage, m_writer);
     CVelunderView* startView =
         m_pageClasses[PageStart] ? m_pageClasses[PageStart](m_mainFrame.get(), *this) : nullptr;
     if (!startView) return false;
@@ -98,9 +99,20 @@ bool CVelunderApp::InitInstance() {
 }
 
 void CVelunderApp::ExitInstance() {
+    FinishSettingsWrites();
     m_singleCopy.reset();
     m_usage.RecordTime(UsageRecorder::kExitTime);
     m_usage.RecordTime(UsageRecorder::kSessionEnd);
+}
+
+// The user's changes are not dropped silently at the end: they are waited for as long as a store
+// lets a change wait, and the user hears of those that were not made. The poll stops first, so
+// that no tick (a second Terminate) ends the wait early.
+void CVelunderApp::FinishSettingsWrites() {
+    if (m_mainFrame) m_mainFrame->PollTimer().stop();
+    if (m_writer.WaitForAnswers(SettingsWriter::LongestAnswer())) return;
+    ModalUi::Get().MessageBox(m_mainFrame.get(), LoadText(IDS_SETTINGS_NOT_SAVED_AT_EXIT),
+                              MbButtons::Ok, MbIcon::Warning);
 }
 
 PageSet& CVelunderApp::Pages() { return m_mainFrame->Pages(); }

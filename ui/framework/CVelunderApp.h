@@ -14,6 +14,7 @@
 #include "records/PowerEventStats.h"
 #include "ui/framework/PageHost.h"
 #include "ui/framework/PageSet.h"
+#include "ui/framework/SettingsWriter.h"
 
 namespace platform {
 class NamedMutex;
@@ -40,7 +41,9 @@ public:
     // Start: false ends the program without a window (user interface switched off, another copy
     // in this logon). The caller then still runs ExitInstance.
     bool InitInstance();
-    // End: releases the single-copy guard and writes the usage tracker's closing records.
+    // End: finishes the settings changes still on their way (telling the user of those that
+    // could not be made), releases the single-copy guard and writes the usage tracker's closing
+    // records.
     void ExitInstance();
 
     // The main window's pages; there from a successful InitInstance on.
@@ -60,6 +63,7 @@ public:
     void SetLastHelpResult(int result) override { m_lastHelpResult = result; }
     // The settings pages' UPS: the main frame's generator.
     CEventGenerator* MainGenerator() override;
+    SettingsWriter& Writer() override { return m_writer; }
     // Monitor pages (self-test, performance)
     PowerEventStats& SharedStats() override { return m_pageStats; }
     // Feedback: the dialogs over the main window, with this run's feedback choices.
@@ -75,6 +79,7 @@ public:
 
 private:
     bool MoreThanTwoProblemsInHalfYear() const;
+    void FinishSettingsWrites();
 
     std::string m_commandLine;
     PageClassTable m_pageClasses;
@@ -82,6 +87,7 @@ private:
     int m_lastHelpResult = 0;
     UsageRecorder m_usage;
     PowerEventStats m_stats;
+    SettingsWriter m_writer;  // outlives the pages whose changes it carries
     std::unique_ptr<platform::NamedMutex> m_singleCopy;
     std::unique_ptr<CVelunderDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;

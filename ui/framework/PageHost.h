@@ -11,6 +11,7 @@ class CEventGenerator;
 class CVelunderView;
 class UsageRecorder;
 class PowerEventStats;
+class SettingsWriter;
 
 class PageHost {
 public:
@@ -33,6 +34,8 @@ public:
     // The main window's UPS connection, through which the settings pages read and write the UPS's
     // settings; nullptr while there is no main window, and then nothing is sent.
     virtual CEventGenerator* MainGenerator() = 0;
+    // Where the settings pages send their changes to the stores, off the window's thread.
+    virtual SettingsWriter& Writer() = 0;
 
     // ---- Monitor pages (self-test, performance) ----
     // The power-event statistics the self-test and performance pages share for the whole run.

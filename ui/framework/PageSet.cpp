@@ -10,6 +10,7 @@
 #include "ui/base/ResourceLibrary.h"
 #include "ui/framework/CVelunderView.h"
 #include "ui/framework/PageWindow.h"
+#include "ui/framework/SettingsWriter.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ constexpr std::array<VisitRecord, kPageSlotCount> kVisitRecords = {{
 
 }  // namespace
 
-PageSet::PageSet(PageWindow& window, UsageRecorder& usage) : m_window(window), m_usage(usage) {}
+PageSet::PageSet(PageWindow& window, UsageRecorder& usage, SettingsWriter& writer)
+    : m_window(window), m_usage(usage), m_writer(writer) {}
 
 CVelunderView* PageSet::Page(int slot) const {
     if (slot < 0 || slot >= kPageSlotCount) return nullptr;
@@ -114,6 +116,7 @@ int PageSet::ChangeCheck() {
         }
         int result = 1;
         for (CVelunderView* page : pagesWithChanges()) result = page->Apply() ? 1 : 0;
+        if (!m_writer.WaitForAnswers(SettingsWriter::LongestAnswer())) return 0;
         return result;
     }
     for (CVelunderView* page : pagesWithChanges()) page->Revert();

@@ -11,6 +11,7 @@
 class CEvents;
 class CVelunderView;
 class PageWindow;
+class SettingsWriter;
 class UsageRecorder;
 
 // Page indexes, in slot order.
@@ -36,8 +37,9 @@ constexpr int kFirstPaneId = 0xE900;
 
 class PageSet {
 public:
-    // The pages live in that window; each switch to a page with a screen number is recorded.
-    PageSet(PageWindow& window, UsageRecorder& usage);
+    // The pages live in that window; each switch to a page with a screen number is recorded;
+    // edits applied on the way out reach the stores through writer.
+    PageSet(PageWindow& window, UsageRecorder& usage, SettingsWriter& writer);
 
     // Brings the page of that index to the front, after the unsaved-changes check when check is
     // set and a UPS is present. Returns the page that was in front (nullptr without one).
@@ -45,7 +47,9 @@ public:
     // Link events of a poll: back to the previous page when the UPS comes, to the about page when
     // it goes.
     void ReactToEvents(const CEvents& events);
-    // Offers to apply or revert the edits of every page that has some. 1 lets the caller go on.
+    // Offers to apply or revert the edits of every page that has some. 1 lets the caller go on;
+    // applied edits are first written, while the window goes on ticking: edits that could not
+    // be written keep the user where they are.
     int ChangeCheck();
 
     CVelunderView* Page(int slot) const;
@@ -59,6 +63,7 @@ private:
 
     PageWindow& m_window;
     UsageRecorder& m_usage;
+    SettingsWriter& m_writer;
     std::array<QPointer<CVelunderView>, kPageSlotCount> m_slots;
     int m_current = 0;
     int m_previous = 0;

@@ -101,8 +101,19 @@ void CAlarm::OnInitialUpdate() {
 
     FillHours(m_startList);
     FillHours(m_endList);
-    m_stored = ReadRecord();
-    m_edited = ReadRecord();
+    FillFromStore();
+}
+
+void CAlarm::FillFromStore() {
+    const std::optional<Record> stored = ReadRecord();
+    SetValuesKnown(stored.has_value());
+    if (!stored) {
+        for (CRadio* choice : m_choices) choice->setEnabled(false);
+        EnableQuietHours(false, false);
+        return;
+    }
+    m_stored = m_edited = *stored;
+    for (CRadio* choice : m_choices) choice->setEnabled(true);
     ShowRecord(m_stored);
     UpdateButtons();
 }
@@ -110,6 +121,12 @@ void CAlarm::OnInitialUpdate() {
 void CAlarm::OnActivateView() {
     CConfigure::OnActivateView();
     ShowPageLook({LoadText(IDS_MENU_ALARM), IDB_TITLE_ALARM, PageMenu::Alarm});
+}
+
+void CAlarm::OnUpsUpdate(CEvents& events, CUPSData* snapshot, CEventGenerator& generator,
+                         std::uint32_t statusWord) {
+    if (m_startList && !ValuesKnown()) FillFromStore();
+    CConfigure::OnUpsUpdate(events, snapshot, generator, statusWord);
 }
 
 bool CAlarm::HasChanges() { return m_edited != m_stored; }
@@ -217,32 +234,34 @@ void CAlarm::EnableQuietHours(bool box, bool lists) {
     m_endList->setEnabled(lists);
 }
 
+// The quiet-hours flag means something only with the quiet-hours choice; with the others it is
+// stored as 0, while the page keeps the box as the user left it.
 void CAlarm::StoreEdited() {
-    WriteRecord(m_edited);
-    m_stored = m_edited;
-    SendToUps(m_stored);
+    using platform::RegValue;
+    const Record applied = m_edited;
+    const std::uint32_t quietHours = applied.choice == AlarmQuietHours ? applied.quietHours : 0;
+    WriteSettings({{settings::kSettingsKey, settings::kNotificationOffBetweenHours,
+                    RegValue::Dword(quietHours)},
+                   {settings::kSettingsKey, settings::kNotificationAlarmChoice,
+                    RegValue::Dword(applied.choice)},
+                   {settings::kSettingsKey, settings::kNotificationOffStartHour,
+                    RegValue::Dword(applied.startHour)},
+                   {settings::kSettingsKey, settings::kNotificationOffEndHour,
+                    RegValue::Dword(applied.endHour)}},
+                  [this, applied] { m_stored = applied; });
+    SendToUps(applied);
 }
 
 // A value missing from the store starts from its default.
-CAlarm::Record CAlarm::ReadRecord() {
+std::optional<CAlarm::Record> CAlarm::ReadRecord() {
     Record record;
     CRegistryKey key(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
     key.ReadDword(settings::kNotificationOffStartHour, &record.startHour);
     key.ReadDword(settings::kNotificationOffEndHour, &record.endHour);
     key.ReadDword(settings::kNotificationAlarmChoice, &record.choice);
     key.ReadDword(settings::kNotificationOffBetweenHours, &record.quietHours);
+    if (key.MetBusyStore()) return std::nullopt;
     return record;
-}
-
-// The quiet-hours flag means something only with the quiet-hours choice; with the others it is
-// stored as 0, while the page keeps the box as the user left it.
-void CAlarm::WriteRecord(const Record& record) {
-    CRegistryKey key(settings::kSettingsKey, HKEY_LOCAL_MACHINE, true);
-    key.WriteDword(settings::kNotificationOffBetweenHours,
-                   record.choice == AlarmQuietHours ? record.quietHours : 0);
-    key.WriteDword(settings::kNotificationAlarmChoice, record.choice);
-    key.WriteDword(settings::kNotificationOffStartHour, record.startHour);
-    key.WriteDword(settings::kNotificationOffEndHour, record.endHour);
 }
 
 void CAlarm::SendToUps(const Record& record) {
@@ -256,9 +275,9 @@ void CAlarm::SendToUps(const Record& record) {
             generator->SetDataItem(AudibleAlarmControl, kAlarmSilenced);
             break;
         case AlarmQuietHours:
-            // The check reads the hours back from the store, which was written just before.
+            // The hours applied, which may still be on their way to the store.
             if (record.quietHours != 0) {
-                ApplyQuietHours(generator);
+                ApplyQuietHours(generator, {record.quietHours, record.startHour, record.endHour});
             } else {
                 generator->SetDataItem(AudibleAlarmControl, kAlarmEnabled);
             }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "ui/pages/CConfigure.h"
 
@@ -31,6 +32,9 @@ public:
 
     void OnInitialUpdate() override;
     void OnActivateView() override;
+    // Until the page could read its values, every poll tries again.
+    void OnUpsUpdate(CEvents& events, CUPSData* snapshot, CEventGenerator& generator,
+                     std::uint32_t statusWord) override;
     bool HasChanges() override;
     bool DiffersFromDefaults() override;
     bool Apply() override;
@@ -54,10 +58,14 @@ private:
     void OnHourList(CQelCombo* list, std::uint32_t* hour, std::uint8_t usageSetting);
     void ShowRecord(const Record& record);
     void EnableQuietHours(bool box, bool lists);
-    // Stores the edited record, makes it the stored one and sends it to the UPS.
+    // Reads the stored record and shows it; while another program holds the store, nothing
+    // is known and nothing can be edited.
+    void FillFromStore();
+    // Queues the edited record for the store and sends it to the UPS; it becomes the stored one
+    // once it is in the store.
     void StoreEdited();
-    static Record ReadRecord();
-    static void WriteRecord(const Record& record);
+    // nullopt while another program holds the store.
+    static std::optional<Record> ReadRecord();
     void SendToUps(const Record& record);
 
     Record m_stored;

@@ -7,9 +7,22 @@
 #include "ui/base/CommandIds.h"
 #include "ui/base/ResourceIds.h"
 #include "ui/base/ResourceLibrary.h"
+#include "ui/controls/CStanTxt.h"
 #include "ui/controls/CXPButton.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/Rect.h"
+#include "ui/framework/SettingsWriter.h"
+
+namespace {
+
+// Above Apply and Cancel, at the page's right, where no page has controls of its own.
+constexpr QColor kNotSavedRed{192, 0, 0};
+QRect NotSavedRect(const QSize& client) {
+    return RectFromLTRB(client.width() - 400, client.height() - 120, client.width() - 20,
+                        client.height() - 100);
+}
+
+}  // namespace
 
 void CConfigure::OnInitialUpdate() {
     CVelunderView::OnInitialUpdate();
@@ -23,6 +36,10 @@ void CConfigure::OnInitialUpdate() {
     m_cancel = new CXPButton;
     m_cancel->Create(LoadText(IDS_BUTTON_CANCEL), kStyle, RectFromLTRB(740, 435, 810, 460), this,
                      ID_CANCEL);
+    m_notSaved = new CStanTxt;
+    m_notSaved->Create(LoadText(IDS_SETTINGS_NOT_SAVED), ctlstyle::Right, NotSavedRect(size()),
+                       this);
+    m_notSaved->SetTextColor(kNotSavedRed);
     CreateFooterControls();
     UpdateButtons();
 }
@@ -44,10 +61,31 @@ bool CConfigure::DiffersFromDefaults() { return false; }
 
 void CConfigure::UpdateButtons() {
     if (!m_defaults) return;
-    const bool mayChange = MayChangeSettings();
+    const bool mayChange = MayChangeSettings() && m_valuesKnown;
+    const bool hasChanges = mayChange && HasChanges();
     // The copies are compared only when the user may act on the answer.
     EnableButtons(m_defaults, m_apply, m_cancel, mayChange, mayChange && DiffersFromDefaults(),
-                  mayChange && HasChanges());
+                  hasChanges);
+    // The note speaks of edits the page still holds.
+    if (!hasChanges) m_notSaved->hide();
+}
+
+void CConfigure::SetValuesKnown(bool known) {
+    m_valuesKnown = known;
+    UpdateButtons();
+}
+
+void CConfigure::WriteSettings(std::vector<StoreWriter::Change> changes,
+                               std::function<void()> written) {
+    if (!m_valuesKnown) return;
+    App().Writer().Write(platform::RegHive::LocalMachine, std::move(changes), this,
+                         [this, written = std::move(written)](bool made) {
+                             m_notSaved->setVisible(!made);
+                             // Over the page's own texts, whose rectangles reach down to it.
+                             m_notSaved->raise();
+                             if (made) written();
+                             UpdateButtons();
+                         });
 }
 
 void CConfigure::EnableButtons(QWidget* defaults, QWidget* apply, QWidget* cancel, bool mayChange,
@@ -78,6 +116,7 @@ bool CConfigure::OnButtonCommand(CVelunderView& page, int id) {
 void CConfigure::resizeEvent(QResizeEvent* event) {
     CVelunderView::resizeEvent(event);
     PlaceButtons(m_defaults, m_apply, m_cancel, event->size());
+    if (m_notSaved) m_notSaved->setGeometry(NotSavedRect(event->size()));
 }
 
 void CConfigure::PlaceButtons(QWidget* defaults, QWidget* apply, QWidget* cancel,

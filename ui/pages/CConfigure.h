@@ -2,12 +2,19 @@
 // Base of the settings pages (alarm, runtime, sensitivity, voltage, outlets): the Defaults, Apply
 // and Cancel buttons and the rule that enables them. A settings page keeps a stored copy of its
 // values (what the registry or the UPS holds), an edited copy (what its controls show) and, where
-// it has defaults, a default copy; the page operations work on these copies.
+// it has defaults, a default copy; the page operations work on these copies. A page whose
+// values come from the settings store writes them off the window's thread: the stored copy
+// takes the values applied once they were written, and a short note tells the user when they
+// could not be.
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
+#include "core/StoreWriter.h"
 #include "ui/framework/CVelunderView.h"
 
+class CStanTxt;
 class CXPButton;
 
 class CConfigure : public CVelunderView {
@@ -23,14 +30,18 @@ public:
     void OnApplyButton() override;
     // True when the default copy differs from the stored copy.
     virtual bool DiffersFromDefaults();
-    // Without the right to change settings every button is disabled; otherwise Defaults follows
-    // DiffersFromDefaults and Apply and Cancel follow HasChanges. Called after every change of
-    // either copy.
+    // Without the right to change settings, or while the page's values are not known yet,
+    // every button is disabled; otherwise Defaults follows DiffersFromDefaults and Apply and
+    // Cancel follow HasChanges. Called after every change of either copy.
     void UpdateButtons();
+    // False until the page has read its values: a store another program held gave no answer.
+    bool ValuesKnown() const { return m_valuesKnown; }
 
     CXPButton* DefaultsButton() const { return m_defaults; }
     CXPButton* ApplyButton() const { return m_apply; }
     CXPButton* CancelButton() const { return m_cancel; }
+    // Shown while the last changes could not be written and the page still holds them.
+    CStanTxt* NotSavedNote() const { return m_notSaved; }
 
     // The buttons keep to the bottom right corner of the page, whatever its size; the options
     // page places its own three buttons by the same rule.
@@ -50,6 +61,12 @@ protected:
     enum class ButtonUsage : std::uint8_t { Apply = 44, Cancel = 45, Defaults = 46 };
     void RecordButtonUsage(std::uint8_t screen, ButtonUsage button);
 
+    void SetValuesKnown(bool known);
+    // Queues the changes for the machine store as one write, unless the page's values are not
+    // known. written runs on the window's thread once they are in the store; when they could
+    // not be made the note is shown instead, and the page keeps its edits.
+    void WriteSettings(std::vector<StoreWriter::Change> changes, std::function<void()> written);
+
     bool OnPageCommand(int id, int code) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -57,4 +74,6 @@ private:
     CXPButton* m_defaults = nullptr;
     CXPButton* m_apply = nullptr;
     CXPButton* m_cancel = nullptr;
+    CStanTxt* m_notSaved = nullptr;
+    bool m_valuesKnown = true;
 };

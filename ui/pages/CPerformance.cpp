@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "core/RegistryKey.h"
 #include "core/SettingsKeys.h"
 #include "maker/UsageRecorder.h"
+#include "platform/RegistryStore.h"
 #include "records/PerformanceFigures.h"
 #include "records/PowerEventStats.h"
 #include "ui/base/CommandIds.h"
@@ -17,6 +17,7 @@
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/Rect.h"
 #include "ui/framework/CPicture.h"
+#include "ui/framework/SettingsWriter.h"
 #include "ui/framework/TextFormat.h"
 
 namespace {
@@ -152,10 +153,17 @@ void CPerformance::ComputeAndShow() {
                                    PowerEventStats::PeriodStart(m_periodList->currentIndex())));
 }
 
+// Written off the window's thread: the page is made, and polled, while another program may hold
+// the store, and nothing waits for the answer. A period already written is not written again at
+// every poll that finds the log changed.
 void CPerformance::RememberPeriod() {
-    CRegistryKey settingsKey(settings::kSettingsKey, HKEY_LOCAL_MACHINE, true);
-    settingsKey.WriteDword(kPeriodIndexValue,
-                           static_cast<std::uint32_t>(m_periodList->currentIndex()));
+    const int index = m_periodList->currentIndex();
+    if (index == m_rememberedPeriod) return;
+    m_rememberedPeriod = index;
+    App().Writer().Write(platform::RegHive::LocalMachine,
+                         {{settings::kSettingsKey, kPeriodIndexValue,
+                           platform::RegValue::Dword(static_cast<std::uint32_t>(index))}},
+                         this, {});
 }
 
 void CPerformance::Show(const PerformanceFigures& figures) {

@@ -53,6 +53,7 @@ private:
     EventLogStore m_log;
     // Of the log file when last computed; none before the first poll, so that it recomputes.
     std::optional<EventLogStore::FileStamp> m_seenStamp;
+    int m_rememberedPeriod = -1;  // the period last handed to the store's writer
 
     CPicture* m_noticeIcon = nullptr;
     CStanTxt* m_newestLine = nullptr;

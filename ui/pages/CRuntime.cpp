@@ -66,10 +66,13 @@ void SelectMinutes(CQelCombo* list, std::uint32_t minutes, std::uint32_t lowest,
     list->setCurrentIndex(inList ? static_cast<int>(index) : -1);
 }
 
-bool LongRuntimeUpsNow() {
+// nullopt while another program holds the store.
+std::optional<bool> LongRuntimeUpsNow() {
     CRegistryKey technicalData(settings::kTechnicalDataKey, HKEY_LOCAL_MACHINE, false);
     std::uint32_t longRuntime = 0;
-    return technicalData.ReadDword(settings::kLongrunUPS, &longRuntime) && longRuntime != 0;
+    const bool set = technicalData.ReadDword(settings::kLongrunUPS, &longRuntime) && longRuntime;
+    if (technicalData.MetBusyStore()) return std::nullopt;
+    return set;
 }
 
 }  // namespace
@@ -121,8 +124,9 @@ void CRuntime::OnInitialUpdate() {
         m_hibernationLink->SetTextColor(kLinkBlue);
     }
 
-    UpdateButtons();
-    if (!MayChangeSettings()) DisableEditing();
+    // Nothing to edit before the stored choice is shown.
+    SetValuesKnown(false);
+    DisableEditing();
 }
 
 void CRuntime::OnActivateView() {
@@ -149,8 +153,6 @@ bool CRuntime::DiffersFromDefaults() { return !RuntimeSettings{}.SameChoice(m_st
 
 bool CRuntime::Apply() {
     WriteChoice(m_edited);
-    m_stored = m_edited;
-    UpdateButtons();
     RecordButtonUsage(kUsageScreen, ButtonUsage::Apply);
     return true;
 }
@@ -163,12 +165,12 @@ void CRuntime::Revert() {
 }
 
 // Defaults are stored at once, bounds included: later list changes count from the default
-// bounds while the lists keep the items of the first fill.
+// bounds while the lists keep the items of the first fill. They become the stored copy once
+// they are in the store.
 void CRuntime::RestoreDefaults() {
     m_edited = RuntimeSettings{};
     ShowRecord(m_edited);
     WriteChoice(m_edited);
-    m_stored = m_edited;
     UpdateButtons();
     RecordButtonUsage(kUsageScreen, ButtonUsage::Defaults);
 }
@@ -193,9 +195,14 @@ bool CRuntime::OnPageCommand(int id, int code) {
     }
 }
 
+// A store that another program holds is no store of defaults: the fill waits for a poll at
+// which every value can be read.
 void CRuntime::FirstFill() {
-    m_stored = ReadRecord();
-    m_longRuntime = LongRuntimeUpsNow();
+    const std::optional<RuntimeSettings> stored = ReadRecord();
+    const std::optional<bool> longRuntime = LongRuntimeUpsNow();
+    if (!stored || !longRuntime) return;
+    m_stored = *stored;
+    m_longRuntime = *longRuntime;
     FillMinutes(m_onBatteryList, m_stored.minOnBattery, m_stored.maxOnBattery, 1);
     if (m_longRuntime) {
         FillMinutes(m_remainingList, m_stored.minLongRemaining, m_stored.maxLongRemaining,
@@ -204,6 +211,9 @@ void CRuntime::FirstFill() {
         FillMinutes(m_remainingList, m_stored.minRemaining, m_stored.maxRemaining, 1);
     }
     m_edited = m_stored;
+    m_onBatteryButton->setEnabled(true);
+    m_remainingButton->setEnabled(true);
+    SetValuesKnown(true);
     ShowRecord(m_stored);
     s_firstFillPending = false;
 }
@@ -264,7 +274,7 @@ void CRuntime::DisableEditing() {
 }
 
 // The installation writes every value; one missing starts from its default.
-CRuntime::RuntimeSettings CRuntime::ReadRecord() {
+std::optional<CRuntime::RuntimeSettings> CRuntime::ReadRecord() {
     RuntimeSettings record;
     CRegistryKey key(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
     key.ReadDword(kRuntimeMode, &record.mode);
@@ -276,12 +286,16 @@ CRuntime::RuntimeSettings CRuntime::ReadRecord() {
     key.ReadDword(kMaxRuntimeRemaining, &record.maxRemaining);
     key.ReadDword(kMinLongRuntimeRemaining, &record.minLongRemaining);
     key.ReadDword(kMaxLongRuntimeRemaining, &record.maxLongRemaining);
+    if (key.MetBusyStore()) return std::nullopt;
     return record;
 }
 
 void CRuntime::WriteChoice(const RuntimeSettings& record) {
-    CRegistryKey key(settings::kSettingsKey, HKEY_LOCAL_MACHINE, true);
-    key.WriteDword(kRuntimeWhenOnBattery, record.onBattery);
-    key.WriteDword(settings::kRuntimeRemainingLimit, record.remaining);
-    key.WriteDword(kRuntimeMode, record.mode);
+    using platform::RegValue;
+    WriteSettings(
+        {{settings::kSettingsKey, kRuntimeWhenOnBattery, RegValue::Dword(record.onBattery)},
+         {settings::kSettingsKey, settings::kRuntimeRemainingLimit,
+          RegValue::Dword(record.remaining)},
+         {settings::kSettingsKey, kRuntimeMode, RegValue::Dword(record.mode)}},
+        [this, record] { m_stored = record; });
 }

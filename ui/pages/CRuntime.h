@@ -5,6 +5,7 @@
 // cannot hibernate, a link offers to switch hibernation on.
 
 #include <cstdint>
+#include <optional>
 
 #include "ui/pages/CConfigure.h"
 
@@ -50,8 +51,9 @@ public:
     void RestoreDefaults() override;
     void Revert() override;
 
-    // The lists are filled once per program run, at the first poll after start. A process that
-    // runs the program more than once (the tests do) starts each run with this.
+    // The lists are filled once per program run, at the first poll after start whose reads all
+    // found the store free. A process that runs the program more than once (the tests do) starts
+    // each run with this.
     static void ResetFirstFill();
 
     const RuntimeSettings& Stored() const { return m_stored; }
@@ -73,8 +75,10 @@ private:
     void OnMode(Mode mode);
     void ShowRecord(const RuntimeSettings& record);
     void DisableEditing();
-    static RuntimeSettings ReadRecord();
-    static void WriteChoice(const RuntimeSettings& record);
+    // nullopt while another program holds the store: nothing is known then.
+    static std::optional<RuntimeSettings> ReadRecord();
+    // Queues the choice for the store; the record becomes the stored copy once it is there.
+    void WriteChoice(const RuntimeSettings& record);
 
     RuntimeSettings m_stored;
     RuntimeSettings m_edited;

@@ -12,6 +12,7 @@
 #include "ui/base/LibraryTextSource.h"
 #include "ui/framework/PageHost.h"
 #include "ui/framework/PageSet.h"
+#include "ui/framework/SettingsWriter.h"
 
 namespace uitest {
 
@@ -33,6 +34,7 @@ public:
     void SetLastHelpResult(int result) override { lastHelpResult = result; }
     // The settings pages' UPS: no main window unless a test gives one.
     CEventGenerator* MainGenerator() override { return mainGenerator; }
+    SettingsWriter& Writer() override { return writer; }
     // Monitor pages (self-test, performance)
     PowerEventStats& SharedStats() override { return stats; }
     // Feedback: counts the flows asked for.
@@ -44,7 +46,8 @@ public:
     UsageRecorder usage;  // never started: records nothing
     std::string helpFileName = "QEL OVRA.chm";
     int lastHelpResult = 0;
-    CEventGenerator* mainGenerator = nullptr;      // the settings pages' UPS
+    CEventGenerator* mainGenerator = nullptr;  // the settings pages' UPS
+    SettingsWriter writer;
     std::vector<std::pair<int, bool>> shownPages;  // (index, check) of each request
     mutable std::vector<std::string> openedDocuments;
     // Monitor pages (self-test, performance)

@@ -5,6 +5,7 @@
 
 #include "SettingsPageStory.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/StoreLock.h"
 #include "ui/controls/CCheckBox.h"
 #include "ui/controls/CRadio.h"
 #include "ui/controls/CStanTxt.h"
@@ -112,6 +113,7 @@ TEST_F(AlarmPageTest, ApplyStoresInOrderAndSendsTheChoiceToTheUps) {
     // Never sound: the quiet-hours box stays ticked on the page but is stored as 0.
     Click(page->ChoiceButton(CAlarm::AlarmOff));
     Click(page->ApplyButton());
+    ASSERT_TRUE(WaitForWrites());
     EXPECT_EQ(Writes(), kAlarmWriteOrder);
     EXPECT_EQ(StoredDword(settings::kNotificationOffBetweenHours), 0u);
     EXPECT_EQ(StoredDword(settings::kNotificationAlarmChoice), 1u);
@@ -124,6 +126,7 @@ TEST_F(AlarmPageTest, ApplyStoresInOrderAndSendsTheChoiceToTheUps) {
 
     Click(page->ChoiceButton(CAlarm::AlarmOn));
     EXPECT_TRUE(page->Apply());
+    ASSERT_TRUE(WaitForWrites());
     EXPECT_EQ(Writes(), kAlarmWriteOrder);
     EXPECT_EQ(UpsAlarm(), kEnabled);
     EXPECT_EQ(UsageRecords(),
@@ -178,6 +181,7 @@ TEST_F(AlarmPageTest, DefaultsAreStoredAndAppliedAtOnce) {
         ASSERT_TRUE(page->DefaultsButton()->isEnabled());
 
         Click(page->DefaultsButton());
+        ASSERT_TRUE(WaitForWrites());
         EXPECT_EQ(Writes(), kAlarmWriteOrder);
         EXPECT_EQ(StoredDword(settings::kNotificationOffBetweenHours), 1u);
         EXPECT_EQ(StoredDword(settings::kNotificationAlarmChoice), 2u);
@@ -201,6 +205,7 @@ TEST_F(AlarmPageTest, AShutdownUnderWayLeavesTheAlarmAlone) {
     ASSERT_TRUE(user.WriteDword(settings::kShutdownStarted, 1));
     Choose(page->StartList(), 21);
     Click(page->ApplyButton());
+    ASSERT_TRUE(WaitForWrites());
     EXPECT_EQ(StoredDword(settings::kNotificationOffStartHour), 21u);
     EXPECT_EQ(UpsAlarm(), kEnabled);
 }
@@ -295,6 +300,61 @@ TEST_F(AlarmPageTest, HourListsAndTheQuietHoursBoxFollowTheLocale) {
                   RectFromLTRB(255, 250, 770, 280));
         m_app.reset();
     }
+}
+
+// Another program holds the store as the page is made: the page knows nothing, offers nothing to
+// edit and writes nothing, until a poll reads what is stored.
+TEST_F(AlarmPageTest, AStoreHeldAsThePageIsMadeIsNotKnownUntilAPollCanReadIt) {
+    StoreRecord({22, 6, CAlarm::AlarmOff, 0});
+    CAlarm* page = nullptr;
+    {
+        testenv::StoreLockProcess lock(m_system.dir.File("machine.db"));
+        ASSERT_TRUE(lock.Held());
+        ASSERT_TRUE(StartApp());
+        page = dynamic_cast<CAlarm*>(Pages().Page(PageAlarm));
+        ASSERT_NE(page, nullptr);
+        Tick();
+        EXPECT_FALSE(page->ValuesKnown());
+        std::vector<QWidget*> controls = {page->QuietHoursBox(), page->StartList(),
+                                          page->EndList(),       page->DefaultsButton(),
+                                          page->ApplyButton(),   page->CancelButton()};
+        for (std::uint32_t c = 0; c < 3; ++c) controls.push_back(page->ChoiceButton(c));
+        for (QWidget* control : controls) {
+            EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+        }
+        page->OnCommand(ID_DEFAULTS, 0);
+    }
+    Tick();
+    ASSERT_TRUE(WaitForWrites());
+    ASSERT_TRUE(page->ValuesKnown());
+    EXPECT_EQ(page->Stored(), (CAlarm::Record{22, 6, CAlarm::AlarmOff, 0}));
+    EXPECT_EQ(page->Edited(), page->Stored());
+    EXPECT_TRUE(page->ChoiceButton(CAlarm::AlarmOff)->isChecked());
+    EXPECT_TRUE(page->ChoiceButton(CAlarm::AlarmOn)->isEnabled());
+    EXPECT_TRUE(page->DefaultsButton()->isEnabled());
+    EXPECT_EQ(StoredDword(settings::kNotificationAlarmChoice), 1u);
+}
+
+// The quiet-hours check right after an Apply goes by the hours applied, though another program
+// still holds the store they are on their way to.
+TEST_F(AlarmPageTest, TheQuietHoursCheckUsesTheHoursAppliedWhileTheStoreIsHeld) {
+    testenv::ScopedFakeClock clock(At(12));
+    CAlarm* page = Open();
+    ASSERT_NE(page, nullptr);
+    SetUpsAlarm(kEnabled);
+    Choose(page->StartList(), 10);
+    Choose(page->EndList(), 14);
+    {
+        testenv::StoreLockProcess lock(m_system.dir.File("machine.db"));
+        ASSERT_TRUE(lock.Held());
+        Click(page->ApplyButton());
+        EXPECT_EQ(UpsAlarm(), kSilenced);
+        EXPECT_TRUE(ApplyAndCancelEnabled(page));
+    }
+    ASSERT_TRUE(WaitForWrites());
+    EXPECT_EQ(StoredDword(settings::kNotificationOffStartHour), 10u);
+    EXPECT_EQ(StoredDword(settings::kNotificationOffEndHour), 14u);
+    EXPECT_FALSE(ApplyAndCancelEnabled(page));
 }
 
 }  // namespace

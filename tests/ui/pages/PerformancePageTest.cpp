@@ -10,6 +10,7 @@
 #include "ui/controls/CQelCombo.h"
 #include "ui/controls/CStanTxt.h"
 #include "ui/framework/CPicture.h"
+#include "ui/framework/SettingsWriter.h"
 #include "ui/pages/CPerformance.h"
 
 namespace {
@@ -51,6 +52,8 @@ protected:
         m_page = dynamic_cast<CPerformance*>(Pages().Page(PagePerformance));
         ASSERT_NE(m_page, nullptr);
         Pages().ShowPage(PagePerformance, false);
+        // The period the page wrote on its own at start is in the store before the story goes on.
+        ASSERT_TRUE(App().Writer().WaitForAnswers(std::chrono::seconds(20)));
     }
     // The user picks a period from the list.
     void Choose(int index) {
@@ -76,7 +79,9 @@ protected:
         EXPECT_EQ(m_page->NoticeIcon()->isVisibleTo(m_page), shown);
         return shown;
     }
-    static std::uint32_t StoredPeriod() {
+    // Once the store's writer has answered.
+    std::uint32_t StoredPeriod() {
+        EXPECT_TRUE(App().Writer().WaitForAnswers(std::chrono::seconds(20)));
         CRegistryKey key(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
         std::uint32_t index = 99;
         key.ReadDword("Performance viewer index", &index);

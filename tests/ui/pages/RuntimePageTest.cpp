@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 
 #include <QPushButton>
+#include <QTimer>
 
 #include "SettingsPageStory.h"
+#include "tests/support/StoreLock.h"
 #include "ui/controls/CGenTxt.h"
 #include "ui/controls/CRadio.h"
+#include "ui/controls/CStanTxt.h"
 #include "ui/controls/Rect.h"
 #include "ui/framework/TextFormat.h"
 #include "ui/pages/CHibernationDisabledDlg.h"
@@ -64,6 +67,13 @@ protected:
         QStringList items;
         for (long long m : minutes) items << Minutes(m);
         return items;
+    }
+
+    std::string StoreFile() const { return m_system.dir.File("machine.db"); }
+    static std::vector<QWidget*> EditingControls(const CRuntime* page) {
+        return {page->OnBatteryButton(), page->RemainingButton(), page->OnBatteryList(),
+                page->RemainingList(),   page->DefaultsButton(),  page->ApplyButton(),
+                page->CancelButton()};
     }
 
     testenv::FakePowerInfo m_power;
@@ -189,6 +199,7 @@ TEST_F(RuntimePageTest, ApplyStoresTheChoiceInOrder) {
     Choose(page->OnBatteryList(), 2);
 
     Click(page->ApplyButton());
+    ASSERT_TRUE(WaitForWrites());
     EXPECT_EQ(Writes(), kRuntimeWriteOrder);
     EXPECT_EQ(StoredDword("Runtime mode"), 0u);
     EXPECT_EQ(StoredDword("Runtime when onbattery"), 3u);
@@ -208,6 +219,7 @@ TEST_F(RuntimePageTest, ARemainingLimitOutsideTheListSurvivesAnOnBatteryChange) 
     Click(page->OnBatteryButton());
     Choose(page->OnBatteryList(), 3);
     Click(page->ApplyButton());
+    ASSERT_TRUE(WaitForWrites());
     EXPECT_EQ(StoredDword("Runtime when onbattery"), 4u);
     EXPECT_EQ(StoredDword("Runtime remaining limit"), 10u);
     EXPECT_EQ(page->Stored().remaining, 10u);
@@ -236,6 +248,7 @@ TEST_F(RuntimePageTest, DefaultsAreStoredAtOnceAndItsBoundsCountFromThen) {
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->DefaultsButton()->isEnabled());
     Click(page->DefaultsButton());
+    ASSERT_TRUE(WaitForWrites());
     EXPECT_EQ(Writes(), kRuntimeWriteOrder);
     EXPECT_EQ(StoredDword("Runtime mode"), 1u);
     EXPECT_EQ(StoredDword("Runtime when onbattery"), 5u);
@@ -387,6 +400,167 @@ TEST_F(RuntimePageTest, WithoutAnInstallationFolderConfirmingStartsNothing) {
     Click(page->HibernationLink());
     EXPECT_EQ(m_modal.shown.size(), 1u);
     EXPECT_TRUE(m_launcher.spawned.empty());
+}
+
+// Another program holds the store through the first polls: nothing is known then, so the page
+// shows nothing, offers nothing to edit and writes nothing. The first poll that reads the store
+// shows what is stored, and an Apply writes the user's change and keeps the rest.
+TEST_F(RuntimePageTest, AStoreHeldAtTheFirstPollsIsNotKnownUntilAPollCanReadIt) {
+    Install({.mode = 0, .onBattery = 3, .remaining = 7});
+    testenv::StoreWriteLog writes(StoreFile());
+    CRuntime* page = nullptr;
+    {
+        testenv::StoreLockProcess lock(StoreFile());
+        ASSERT_TRUE(lock.Held());
+        ASSERT_TRUE(StartApp());
+        page = dynamic_cast<CRuntime*>(Pages().Page(PageRuntime));
+        ASSERT_NE(page, nullptr);
+        Tick();
+        Pages().ShowPage(PageRuntime, true);
+        Tick();
+        EXPECT_FALSE(page->ValuesKnown());
+        EXPECT_EQ(page->OnBatteryList()->count(), 0);
+        for (QWidget* control : EditingControls(page)) {
+            EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+        }
+        // What the user reaches anyway changes nothing.
+        Click(page->OnBatteryButton());
+        page->OnCommand(ID_APPLY, 0);
+        page->OnCommand(ID_DEFAULTS, 0);
+    }
+    Tick();
+    ASSERT_TRUE(WaitForWrites());
+    ASSERT_TRUE(page->ValuesKnown());
+    EXPECT_EQ(page->Stored().mode, 0u);
+    EXPECT_EQ(page->Stored().onBattery, 3u);
+    EXPECT_EQ(page->Stored().remaining, 7u);
+    EXPECT_TRUE(page->OnBatteryButton()->isChecked());
+    EXPECT_EQ(page->OnBatteryList()->currentIndex(), 2);
+    EXPECT_TRUE(page->RemainingButton()->isEnabled());
+    EXPECT_TRUE(page->DefaultsButton()->isEnabled());
+    for (const std::string& name : writes.Take()) EXPECT_NE(name.rfind("Runtime", 0), 0u) << name;
+
+    Choose(page->OnBatteryList(), 4);
+    Click(page->ApplyButton());
+    ASSERT_TRUE(WaitForWrites());
+    EXPECT_EQ(StoredDword("Runtime mode"), 0u);
+    EXPECT_EQ(StoredDword("Runtime when onbattery"), 5u);
+    EXPECT_EQ(StoredDword("Runtime remaining limit"), 7u);
+}
+
+// An Apply while another program holds the store: the window goes on polling, the page keeps the
+// edit and its Apply until the store answers, and the values applied land once the lock ends.
+TEST_F(RuntimePageTest, AnApplyWhileTheStoreIsHeldLandsOnceItIsFreeAndTheWindowGoesOn) {
+    Install({});
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    Choose(page->RemainingList(), 2);
+    {
+        testenv::StoreLockProcess lock(StoreFile());
+        ASSERT_TRUE(lock.Held());
+        Click(page->ApplyButton());
+        Tick();
+        Tick();
+        EXPECT_TRUE(App().Writer().Pending());
+        EXPECT_TRUE(ApplyAndCancelEnabled(page));
+        EXPECT_EQ(page->Edited().remaining, 7u);
+        EXPECT_EQ(page->Stored().remaining, 5u);
+    }
+    ASSERT_TRUE(WaitForWrites());
+    EXPECT_EQ(Writes(), kRuntimeWriteOrder);
+    EXPECT_EQ(StoredDword("Runtime remaining limit"), 7u);
+    EXPECT_EQ(page->Stored().remaining, 7u);
+    EXPECT_FALSE(ApplyAndCancelEnabled(page));
+    EXPECT_FALSE(page->NotSavedNote()->isVisible());
+}
+
+// A store held for longer than a change may wait: the page says so, keeps the edit and Apply,
+// and the next Apply, once the store is free, stores it.
+TEST_F(RuntimePageTest, ChangesThatCouldNotBeWrittenStayOnThePageWithANote) {
+    SetEnv("VELUNDER_STORE_LOCK_WAIT_MS", "300");
+    Install({});
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    Choose(page->RemainingList(), 2);
+    testenv::StoreLockProcess lock(StoreFile());
+    ASSERT_TRUE(lock.Held());
+    Click(page->ApplyButton());
+    EXPECT_FALSE(WaitForWrites());
+    EXPECT_TRUE(page->NotSavedNote()->isVisible());
+    EXPECT_EQ(page->NotSavedNote()->Text(), LoadText(IDS_SETTINGS_NOT_SAVED));
+    EXPECT_TRUE(ApplyAndCancelEnabled(page));
+    EXPECT_EQ(page->Edited().remaining, 7u);
+    EXPECT_EQ(page->Stored().remaining, 5u);
+
+    lock.Release();
+    EXPECT_EQ(StoredDword("Runtime remaining limit"), 5u);
+    Click(page->ApplyButton());
+    ASSERT_TRUE(WaitForWrites());
+    EXPECT_EQ(StoredDword("Runtime remaining limit"), 7u);
+    EXPECT_FALSE(page->NotSavedNote()->isVisible());
+    EXPECT_FALSE(ApplyAndCancelEnabled(page));
+}
+
+// Yes to the question on leaving while the store is held: the switch waits for the write with
+// the window's events running (the lock ends from a timer meanwhile), then goes ahead; when the
+// write cannot be made the user stays on the page, which says so.
+TEST_F(RuntimePageTest, LeavingWithYesWaitsForTheWriteWithoutStoppingTheWindow) {
+    struct Case {
+        bool lockEndsMeanwhile;
+        int pageAfter;
+        std::uint32_t stored;
+    };
+    for (const Case& c : {Case{true, PageStatus, 8}, Case{false, PageRuntime, 5}}) {
+        SetEnv("VELUNDER_STORE_LOCK_WAIT_MS", c.lockEndsMeanwhile ? "20000" : "300");
+        Install({});
+        CRuntime::ResetFirstFill();
+        CRuntime* page = Open();
+        ASSERT_NE(page, nullptr);
+        Choose(page->RemainingList(), 3);
+        m_modal.answers = {IDYES};
+        testenv::StoreLockProcess lock(StoreFile());
+        ASSERT_TRUE(lock.Held());
+        if (c.lockEndsMeanwhile) QTimer::singleShot(300, [&lock] { lock.Release(); });
+
+        Pages().ShowPage(PageStatus, true);
+        EXPECT_EQ(Pages().CurrentPage(), c.pageAfter) << c.lockEndsMeanwhile;
+        lock.Release();
+        EXPECT_EQ(StoredDword("Runtime remaining limit"), c.stored) << c.lockEndsMeanwhile;
+        EXPECT_EQ(page->Stored().remaining, c.stored) << c.lockEndsMeanwhile;
+        EXPECT_EQ(page->Edited().remaining, 8u) << c.lockEndsMeanwhile;
+        EXPECT_EQ(page->NotSavedNote()->isVisibleTo(page), !c.lockEndsMeanwhile);
+        m_app.reset();
+    }
+}
+
+// The program ends (window closed or Terminate) while a change waits for the store: it is
+// finished first; one that still cannot be made is told to the user.
+TEST_F(RuntimePageTest, TheEndOfTheProgramFinishesPendingWritesOrTellsTheUser) {
+    struct Case {
+        bool lockEndsMeanwhile;
+        std::uint32_t stored;
+        std::vector<QString> told;
+    };
+    const Case kCases[] = {{true, 7, {}}, {false, 5, {LoadText(IDS_SETTINGS_NOT_SAVED_AT_EXIT)}}};
+    for (const Case& c : kCases) {
+        SetEnv("VELUNDER_STORE_LOCK_WAIT_MS", c.lockEndsMeanwhile ? "20000" : "300");
+        Install({});
+        CRuntime::ResetFirstFill();
+        CRuntime* page = Open();
+        ASSERT_NE(page, nullptr);
+        Choose(page->RemainingList(), 2);
+        testenv::StoreLockProcess lock(StoreFile());
+        ASSERT_TRUE(lock.Held());
+        Click(page->ApplyButton());
+        if (c.lockEndsMeanwhile) QTimer::singleShot(300, [&lock] { lock.Release(); });
+        m_modal.shown.clear();
+
+        App().ExitInstance();
+        lock.Release();
+        EXPECT_EQ(StoredDword("Runtime remaining limit"), c.stored) << c.lockEndsMeanwhile;
+        EXPECT_EQ(m_modal.shown, c.told) << c.lockEndsMeanwhile;
+        m_app.reset();
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/StoreWriteLog.h"
 #include "ui/controls/CQelCombo.h"
 #include "ui/controls/CXPButton.h"
+#include "ui/framework/SettingsWriter.h"
 #include "ui/pages/CConfigure.h"
 #include "ui/pages/CRuntime.h"
 
@@ -34,6 +35,8 @@ protected:
         if (!StartApp()) return nullptr;
         Tick();
         Pages().ShowPage(slot, true);
+        // What other pages wrote on their own at start is in the store before the log begins.
+        EXPECT_TRUE(WaitForWrites());
         m_writes = std::make_unique<testenv::StoreWriteLog>(m_system.dir.File("machine.db"));
         m_usageMark = UsageFileBytes(m_system.UsageFile()).size();
         return dynamic_cast<Page*>(Pages().Page(slot));
@@ -50,6 +53,10 @@ protected:
         EXPECT_EQ(apply, page->CancelButton()->isEnabled());
         return apply;
     }
+
+    // Runs the window's events until the changes queued so far were answered; true when all
+    // of them were made.
+    bool WaitForWrites() { return App().Writer().WaitForAnswers(std::chrono::seconds(20)); }
 
     // Value names written since Open or the last call, oldest first.
     std::vector<std::string> Writes() {
