@@ -98,6 +98,8 @@ void ServiceLoop::Protect(ProtectReason reason, const ProtectionPolicy& policy, 
 void ServiceLoop::WriteState(const ProtectionPolicy& policy) {
     std::string text = "pid=" + std::to_string(getpid()) + "\n";
     text += std::string("dry-run=") + (m_options.dryRun ? "yes" : "no") + "\n";
+    // Changes at every poll: readers tell a stalled service from a quiet one.
+    text += "checked=" + LocalTimeText(platform::Clock::Now()) + "\n";
     text += "power=" + PowerText(m_reading) + "\n";
     if (m_reading.runtimeSeconds) {
         text += "runtime-seconds=" + std::to_string(static_cast<long>(*m_reading.runtimeSeconds)) +
