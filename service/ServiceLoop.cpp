@@ -4,6 +4,7 @@
 
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
+#include "platform/linux/LogindPower.h"
 #include "records/EventLogStore.h"
 #include "records/EventTimeArithmetic.h"
 #include "service/Journal.h"
@@ -84,15 +85,28 @@ void ServiceLoop::AppendPending() {
 }
 
 void ServiceLoop::Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at) {
-    const std::string what = "protect the computer (" + Describe(reason, policy) + ")";
+    // Hibernating keeps the user's work; where the machine cannot, powering off still spares the
+    // file systems the sudden end of the battery. A dry run asks too: asking changes nothing.
+    const bool hibernate = platform::logind::CanHibernate().value_or(false);
+    const std::string why = " (" + Describe(reason, policy) + ")";
+    const std::string powerOff = "power off" + why;
+    std::string outcome;
     if (m_options.dryRun) {
-        journal::Log(journal::Notice, "dry run: would " + what);
-        m_actions.push_back(LocalTimeText(at) + " " + what + ": dry run, not done");
+        const std::string action = hibernate ? "hibernate" + why : powerOff;
+        journal::Log(journal::Notice, "dry run: would " + action);
+        outcome = action + ": dry run, not done";
+    } else if (hibernate && platform::logind::Hibernate()) {
+        journal::Log(journal::Notice, "protecting the computer: hibernate" + why);
+        outcome = "hibernate" + why + ": requested";
+    } else if (platform::logind::PowerOff()) {
+        journal::Log(journal::Notice, "protecting the computer: " + powerOff);
+        outcome = powerOff + ": requested";
     } else {
-        // Hibernating and powering off through logind come next; until then the operator hears.
-        journal::Log(journal::Critical, "cannot " + what + ": not supported by this version");
-        m_actions.push_back(LocalTimeText(at) + " " + what + ": not supported, not done");
+        journal::Log(journal::Critical, "cannot protect the computer" + why +
+                                            ": logind refused to hibernate and to power off");
+        outcome = powerOff + ": refused";
     }
+    m_actions.push_back(LocalTimeText(at) + " " + outcome);
 }
 
 void ServiceLoop::WriteState(const ProtectionPolicy& policy) {

@@ -15,6 +15,7 @@
 #include "core/SettingsKeys.h"
 #include "records/EventLogRecord.h"
 #include "tests/records/EventLogTestEnv.h"
+#include "tests/service/FakeLogind.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -37,6 +38,16 @@ constexpr const char* kOnBatteryLowInput =
     "input.transfer.low: 97\n"
     "input.transfer.high: 127\n"
     "input.frequency: 60\n";
+constexpr const char* kOnBatteryRuntimeAtLimit =
+    "ups.status: OB\n"
+    "battery.charge: 40\n"
+    "battery.runtime: 300\n"
+    "input.voltage: 0\n";
+constexpr const char* kOnBatteryLow =
+    "ups.status: OB LB\n"
+    "battery.charge: 8\n"
+    "battery.runtime: 900\n"
+    "input.voltage: 0\n";
 constexpr const char* kTestingOnBattery =
     "ups.status: OB LB CAL\n"
     "ups.test.result: In progress\n"
@@ -50,15 +61,22 @@ constexpr const char* kTestPassed =
     "battery.runtime: 1300\n"
     "input.voltage: 120\n";
 
-class ServiceProgram : public testing::Test {
+class ServiceFixture : public testing::Test {
 protected:
-    ServiceProgram() {
+    explicit ServiceFixture(bool canHibernate) : logind(canHibernate) {
         log.system.env.Set("VELUNDER_RUN_DIR", RunDir());
         log.system.env.Set("VELUNDER_FAKE_NOW_FILE", log.system.dir / "now");
         log.SetMachineValue(settings::kSettingsKey, "Runtime mode", 0);
         log.SetMachineValue(settings::kSettingsKey, "Runtime when onbattery", 2);
         SetNow("2026-03-01T10:00:00");
         log.system.WriteDevice(kOnUtility);
+    }
+
+    // Every test has logind's stand-in on a private bus, so that no request, dry run or not, can
+    // reach the machine's own logind.
+    void SetUp() override {
+        ASSERT_TRUE(bus.Running()) << "no dbus-daemon";
+        ASSERT_TRUE(logind.Start());
     }
 
     std::string RunDir() const { return log.system.dir / "run"; }
@@ -96,9 +114,10 @@ protected:
         }
         return true;
     }
-    std::unique_ptr<testenv::ChildProcess> Start() {
-        return std::make_unique<testenv::ChildProcess>(
-            std::vector<std::string>{QEL_UPS_SERVICE_PATH, "--dry-run"});
+    std::unique_ptr<testenv::ChildProcess> Start(bool dryRun = true) {
+        std::vector<std::string> argv{QEL_UPS_SERVICE_PATH};
+        if (dryRun) argv.push_back("--dry-run");
+        return std::make_unique<testenv::ChildProcess>(argv);
     }
     testenv::ProcessResult Stop(testenv::ChildProcess& service) {
         service.Signal(SIGTERM);
@@ -106,6 +125,13 @@ protected:
     }
 
     EventLogTestEnv log;
+    testenv::PrivateSystemBus bus{log.system.env};
+    testenv::FakeLogind logind;
+};
+
+class ServiceProgram : public ServiceFixture {
+protected:
+    ServiceProgram() : ServiceFixture(true) {}
 };
 
 TEST_F(ServiceProgram, FailureOfTheStoredMinutesGivesOneProtectionAndBothRecords) {
@@ -126,9 +152,10 @@ TEST_F(ServiceProgram, FailureOfTheStoredMinutesGivesOneProtectionAndBothRecords
 
     const std::string state = State();
     EXPECT_EQ(Count(state, "action="), 1) << state;
-    EXPECT_EQ(
-        Count(state, "action=2026-03-01T10:02:00 protect the computer (2 minutes on battery)"), 1)
+    EXPECT_EQ(Count(state, "action=2026-03-01T10:02:00 hibernate (2 minutes on battery): dry run"),
+              1)
         << state;
+    EXPECT_EQ(logind.hibernations() + logind.powerOffs(), 0);
     const auto records = log.ReadLog();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].code, EVT_PROBLEM_2);
@@ -139,8 +166,45 @@ TEST_F(ServiceProgram, FailureOfTheStoredMinutesGivesOneProtectionAndBothRecords
 
     const testenv::ProcessResult result = Stop(*service);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(result.err.find("<5>dry run: would protect the computer"), std::string::npos)
-        << result.err;
+    EXPECT_NE(result.err.find("<5>dry run: would hibernate"), std::string::npos) << result.err;
+}
+
+TEST_F(ServiceProgram, AtTheRuntimeLimitItHibernatesWhereLogindAllows) {
+    log.SetMachineValue(settings::kSettingsKey, "Runtime mode", 1);
+    log.SetMachineValue(settings::kSettingsKey, "Runtime remaining limit", 5);
+    auto service = Start(false);
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    log.system.WriteDevice(kOnBatteryRuntimeAtLimit);
+    ASSERT_TRUE(Eventually([&] { return logind.hibernations() > 0; }));
+    SetNow("2026-03-01T10:00:05");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:05"));
+
+    EXPECT_EQ(logind.hibernations(), 1);
+    EXPECT_EQ(logind.powerOffs(), 0);
+    EXPECT_FALSE(logind.askedInteractively());
+    EXPECT_EQ(Count(State(), "hibernate (at most 5 minutes of runtime left): requested"), 1)
+        << State();
+    EXPECT_EQ(log.ReadLog().at(0).code, EVT_PROBLEM_1);
+    Stop(*service);
+}
+
+class ServiceWithoutHibernation : public ServiceFixture {
+protected:
+    ServiceWithoutHibernation() : ServiceFixture(false) {}
+};
+
+TEST_F(ServiceWithoutHibernation, OnLowBatteryItPowersOff) {
+    auto service = Start(false);
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    log.system.WriteDevice(kOnBatteryLow);
+    ASSERT_TRUE(Eventually([&] { return logind.powerOffs() > 0; }));
+    SetNow("2026-03-01T10:00:05");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:05"));
+
+    EXPECT_EQ(logind.powerOffs(), 1);
+    EXPECT_EQ(logind.hibernations(), 0);
+    EXPECT_EQ(Count(State(), "power off (low battery): requested"), 1) << State();
+    Stop(*service);
 }
 
 TEST_F(ServiceProgram, UtilityBackOneSecondBeforeProtectsNothing) {
