@@ -78,8 +78,8 @@ void ServiceLoop::AppendPending() {
         m_pendingReported = false;
     } else if (!m_pendingReported &&
                platform::Clock::Now() - *m_pendingSince >= kPendingReportAfter) {
-        journal::Log(journal::Warning, "event log: " + std::to_string(m_pending.size()) +
-                                           " records wait for the log for over a minute");
+        journal::Log(journal::Warning, "event log: records waiting for over a minute: " +
+                                           std::to_string(m_pending.size()));
         m_pendingReported = true;
     }
 }

@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "core/SettingsKeys.h"
+#include "platform/NamedMutex.h"
 #include "records/EventLogRecord.h"
+#include "records/EventLogStore.h"
 #include "tests/records/EventLogTestEnv.h"
 #include "tests/service/FakeLogind.h"
 #include "tests/support/Process.h"
@@ -241,6 +243,38 @@ TEST_F(ServiceProgram, SelfTestOnBatteryIsNoProblemAndRecordsItsResult) {
     EXPECT_EQ(records[0].code, EVT_SELFTEST_1);
     EXPECT_EQ(Count(State(), "action="), 0) << State();
     Stop(*service);
+}
+
+TEST_F(ServiceProgram, RecordsWaitInOrderWhileAnotherProgramHoldsTheLog) {
+    auto service = Start();
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    auto mutex = std::make_unique<platform::NamedMutex>(EventLogStore::kMutexName);
+    auto held = std::make_unique<platform::NamedMutexLock>(*mutex, 1000);
+    ASSERT_TRUE(held->Acquired());
+
+    log.system.WriteDevice(kOnBatteryLowInput);
+    ASSERT_TRUE(
+        Eventually([&] { return State().find("records-waiting=1\n") != std::string::npos; }));
+    SetNow("2026-03-01T10:01:01");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:01:01"));
+    log.system.WriteDevice(kOnUtility);
+    ASSERT_TRUE(
+        Eventually([&] { return State().find("records-waiting=2\n") != std::string::npos; }));
+    EXPECT_TRUE(log.ReadLog().empty());
+    held.reset();
+
+    ASSERT_TRUE(LogHolds(2));
+    const auto records = log.ReadLog();
+    EXPECT_EQ(records[0].code, EVT_PROBLEM_2);
+    EXPECT_EQ(records[0].time.minute, 0);
+    EXPECT_EQ(records[1].code, EVT_END_1);
+    EXPECT_EQ(records[1].time.minute, 1);
+    const testenv::ProcessResult result = Stop(*service);
+    EXPECT_NE(result.err.find("<4>event log: records waiting for over a minute: 1\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("<5>event log: waiting records written\n"), std::string::npos)
+        << result.err;
 }
 
 TEST_F(ServiceProgram, AProblemLeftOpenIsClosedAtStartOnUtility) {
