@@ -1,6 +1,7 @@
 // qel-ups-service [--dry-run] | --status: the UPS service, run as root by systemd (or by hand).
 
 #include <signal.h>
+#include <systemd/sd-daemon.h>
 
 #include <iostream>
 #include <string>
@@ -62,11 +63,14 @@ int Serve(const service::ServiceOptions& options) {
                      EventLogStore(settings::kEventloggingKey).IsProblemOpen());
     journal::Log(journal::Notice,
                  options.dryRun ? "started in a dry run: nothing protective is done" : "started");
-    for (;;) {
+    for (bool first = true;; first = false) {
         const std::chrono::seconds pause = loop.Poll();
+        // systemd counts the service as started once it has looked at the UPS for the first time.
+        if (first) sd_notify(0, "READY=1");
         const timespec wait{static_cast<time_t>(pause.count()), 0};
         if (sigtimedwait(&stopSignals, nullptr, &wait) > 0) break;
     }
+    sd_notify(0, "STOPPING=1");
     journal::Log(journal::Notice, "stopped");
     return kExitOk;
 }

@@ -3,7 +3,11 @@
 // operator would.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -285,6 +289,27 @@ TEST_F(ServiceProgram, AProblemLeftOpenIsClosedAtStartOnUtility) {
     EXPECT_EQ(records[1].code, EVT_END_2);
     EXPECT_EQ(records[1].time.hour, 10);
     Stop(*service);
+}
+
+TEST_F(ServiceProgram, TellsSystemdItIsReadyAfterItsFirstLookAtTheUps) {
+    const std::string socketPath = log.system.dir / "notify";
+    const int notify = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(notify, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    log.system.env.Set("NOTIFY_SOCKET", socketPath);
+
+    auto service = Start();
+    char message[256] = {};
+    pollfd ready{notify, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 30'000), 1);
+    const ssize_t size = recv(notify, message, sizeof message - 1, 0);
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(std::string(message, size), "READY=1");
+    EXPECT_NE(State().find("checked=2026-03-01T10:00:00\n"), std::string::npos) << State();
+    Stop(*service);
+    close(notify);
 }
 
 TEST_F(ServiceProgram, OneCopyRunsAtATime) {
