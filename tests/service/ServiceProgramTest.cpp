@@ -312,6 +312,38 @@ TEST_F(ServiceProgram, TellsSystemdItIsReadyAfterItsFirstLookAtTheUps) {
     close(notify);
 }
 
+TEST_F(ServiceProgram, StatusTellsWhatItSeesAndWouldDoNow) {
+    const auto status = [] {
+        testenv::ChildProcess child({QEL_UPS_SERVICE_PATH, "--status"});
+        return child.Wait();
+    };
+    testenv::ProcessResult answer = status();
+    EXPECT_EQ(answer.exitCode, 0);
+    EXPECT_NE(answer.out.find("service: not running\n"), std::string::npos) << answer.out;
+    EXPECT_NE(answer.out.find("policy: protect after 2 minutes on battery\n"), std::string::npos)
+        << answer.out;
+    EXPECT_NE(answer.out.find("would do now: nothing: utility power\n"), std::string::npos)
+        << answer.out;
+
+    auto service = Start();
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    log.system.WriteDevice(kOnBatteryLowInput);
+    ASSERT_TRUE(LogHolds(1));
+    answer = status();
+    EXPECT_NE(answer.out.find("service: running\n"), std::string::npos) << answer.out;
+    EXPECT_NE(answer.out.find("event log: a problem is open\n"), std::string::npos) << answer.out;
+    EXPECT_NE(answer.out.find("problem kind: EVT_PROBLEM_2\n"), std::string::npos) << answer.out;
+    EXPECT_NE(answer.out.find("would do now: protect after 2 minutes on battery\n"),
+              std::string::npos)
+        << answer.out;
+
+    log.system.WriteDevice(kOnBatteryLow);
+    answer = status();
+    EXPECT_NE(answer.out.find("would do now: protect now (low battery)\n"), std::string::npos)
+        << answer.out;
+    Stop(*service);
+}
+
 TEST_F(ServiceProgram, OneCopyRunsAtATime) {
     auto first = Start();
     ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
