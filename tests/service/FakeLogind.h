@@ -1,55 +1,14 @@
 #pragma once
-// A private system bus (a dbus-daemon of the test's own, named by DBUS_SYSTEM_BUS_ADDRESS for the
-// test and every process it starts) with a stand-in for logind's power methods that counts the
-// requests instead of carrying them out.
+// A stand-in for logind's power methods on the test's private system bus: it counts the requests
+// instead of carrying them out.
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <systemd/sd-bus.h>
 
 #include <atomic>
-#include <chrono>
-#include <filesystem>
-#include <string>
+#include <cerrno>
 #include <thread>
 
-#include "tests/support/TestEnv.h"
-
-extern char** environ;
-
 namespace testenv {
-
-class PrivateSystemBus {
-public:
-    explicit PrivateSystemBus(ScopedEnv& env) : m_socket(m_dir.File("bus")) {
-        std::string address = "--address=unix:path=" + m_socket;
-        char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"),
-                        const_cast<char*>("--nofork"), address.data(), nullptr};
-        if (posix_spawnp(&m_daemon, "dbus-daemon", nullptr, nullptr, argv, environ) != 0) {
-            m_daemon = -1;
-            return;
-        }
-        // Named before the daemon listens, so that nothing of the test ever reaches the
-        // machine's own bus.
-        env.Set("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + m_socket);
-        for (int i = 0; i < 500 && !std::filesystem::exists(m_socket); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ~PrivateSystemBus() {
-        if (m_daemon > 0) {
-            kill(m_daemon, SIGTERM);
-            waitpid(m_daemon, nullptr, 0);
-        }
-    }
-    bool Running() const { return m_daemon > 0 && std::filesystem::exists(m_socket); }
-
-private:
-    TempDir m_dir;
-    std::string m_socket;
-    pid_t m_daemon = -1;
-};
 
 class FakeLogind {
 public:

@@ -22,6 +22,7 @@
 #include "records/EventLogStore.h"
 #include "tests/records/EventLogTestEnv.h"
 #include "tests/service/FakeLogind.h"
+#include "tests/support/PrivateSystemBus.h"
 #include "tests/support/Process.h"
 
 namespace {
