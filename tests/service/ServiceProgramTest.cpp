@@ -18,6 +18,7 @@
 
 #include "core/SettingsKeys.h"
 #include "platform/NamedMutex.h"
+#include "records/EventLogDigest.h"
 #include "records/EventLogRecord.h"
 #include "records/EventLogStore.h"
 #include "tests/records/EventLogTestEnv.h"
@@ -170,6 +171,12 @@ TEST_F(ServiceProgram, FailureOfTheStoredMinutesGivesOneProtectionAndBothRecords
     EXPECT_EQ(records[1].code, EVT_END_1);
     EXPECT_EQ(records[1].time.minute, 2);
     EXPECT_EQ(records[1].time.second, 30);
+    // The figures the performance page shows: one problem of kind 2, lasting 2 min 30 s.
+    EventLogStore store(settings::kEventloggingKey);
+    const EventLogDigest digest = EventLogDigest::Read(store, EventTime{});
+    EXPECT_EQ(digest.Period().Count(EVT_PROBLEM_2), 1);
+    EXPECT_EQ(digest.Period().ProblemSeconds(2), 150);
+    EXPECT_FALSE(digest.IsProblemOpen());
 
     const testenv::ProcessResult result = Stop(*service);
     EXPECT_EQ(result.exitCode, 0);
