@@ -58,7 +58,7 @@ RegValue RegValue::Binary(std::vector<std::uint8_t> bytes) {
 
 std::string RegistryStore::PathOf(RegHive hive) {
     if (hive == RegHive::LocalMachine) {
-        return EnvOr("VELUNDER_MACHINE_STORE", "/var/lib/velunder/machine.db");
+        return EnvOr("VELUNDER_MACHINE_STORE", "/var/lib/velunder/settings/machine.db");
     }
     return EnvOr("VELUNDER_USER_STORE", UserConfigFolder() + "/user.db");
 }

@@ -81,7 +81,8 @@ enum class RegWait {
 class RegistryStore {
 public:
     // The hive's file: VELUNDER_MACHINE_STORE / VELUNDER_USER_STORE when set, else
-    // /var/lib/velunder/machine.db and $XDG_CONFIG_HOME/velunder/user.db (~/.config fallback).
+    // /var/lib/velunder/settings/machine.db and $XDG_CONFIG_HOME/velunder/user.db (~/.config
+    // fallback).
     static std::string PathOf(RegHive hive);
 
     explicit RegistryStore(RegHive hive);
