@@ -4,6 +4,7 @@
 
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
+#include "platform/PowerInfo.h"
 #include "platform/linux/LogindPower.h"
 #include "records/EventLogStore.h"
 #include "records/EventTimeArithmetic.h"
@@ -87,7 +88,7 @@ void ServiceLoop::AppendPending() {
 void ServiceLoop::Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at) {
     // Hibernating keeps the user's work; where the machine cannot, powering off still spares the
     // file systems the sudden end of the battery. A dry run asks too: asking changes nothing.
-    const bool hibernate = platform::logind::CanHibernate().value_or(false);
+    const bool hibernate = platform::AskLogindCanHibernate() == "yes";
     const std::string why = " (" + Describe(reason, policy) + ")";
     const std::string powerOff = "power off" + why;
     std::string outcome;

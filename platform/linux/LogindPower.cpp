@@ -18,13 +18,6 @@ bool Request(const char* method) {
 
 }  // namespace
 
-std::optional<bool> CanHibernate() {
-    SystemBus bus;
-    const auto answer = bus.Call(kService, kPath, kManager, "CanHibernate", "s");
-    if (!answer) return std::nullopt;
-    return *answer == "yes";
-}
-
 bool Hibernate() { return Request("Hibernate"); }
 bool PowerOff() { return Request("PowerOff"); }
 

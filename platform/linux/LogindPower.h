@@ -3,13 +3,10 @@
 // computer. logind checks who asks; the service runs as root, so it is not asked to
 // authenticate, and the requests never wait for an answer from a user.
 
-#include <optional>
-
 namespace platform::logind {
 
-// logind's CanHibernate answered "yes"; nullopt when logind did not answer.
-std::optional<bool> CanHibernate();
-// True when logind took the request.
+// True when logind took the request. Whether the machine can hibernate: AskLogindCanHibernate
+// (platform/PowerInfo.h).
 bool Hibernate();
 bool PowerOff();
 
