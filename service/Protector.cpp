@@ -6,6 +6,11 @@ namespace service {
 
 namespace {
 
+// A power problem is the utility failing, not the UPS testing its battery.
+bool IsPowerProblem(const UpsReading& reading) {
+    return reading.onBattery && !reading.selfTestRunning;
+}
+
 struct Notice {
     bool UpsReading::*flag;
     UpsChange change;

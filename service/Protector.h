@@ -32,9 +32,8 @@ public:
     // reading is the starting point: flags and results the UPS already shows are not news.
     Decision Observe(const UpsReading& reading, const ProtectionPolicy& policy, TimePoint now);
 
-    bool ProblemOpen() const { return m_problemSince.has_value(); }
+    // Since when the open problem runs on battery; none while no problem is open.
     std::optional<TimePoint> ProblemSince() const { return m_problemSince; }
-    bool ProtectionIssued() const { return m_protectionIssued; }
 
 private:
     void RecordNews(const UpsReading& last, const UpsReading& reading, Decision& decision) const;
@@ -48,10 +47,5 @@ private:
     // One protection per problem: the request stands until utility power returns.
     bool m_protectionIssued = false;
 };
-
-// A power problem is the utility failing, not the UPS testing its battery.
-inline bool IsPowerProblem(const UpsReading& reading) {
-    return reading.onBattery && !reading.selfTestRunning;
-}
 
 }  // namespace service
