@@ -42,6 +42,16 @@ std::optional<std::string> SystemBus::Call(const char* service, const char* path
     return answer;
 }
 
+bool SystemBus::CallWithFlag(const char* service, const char* path, const char* interface,
+                             const char* method, bool flag) {
+    if (!m_bus) return false;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    const int called = sd_bus_call_method(m_bus, service, path, interface, method, &error, nullptr,
+                                          "b", static_cast<int>(flag));
+    sd_bus_error_free(&error);
+    return called >= 0;
+}
+
 std::optional<std::string> SystemBus::StringProperty(const char* service, const char* path,
                                                      const char* interface, const char* property) {
     if (!m_bus) return std::nullopt;

@@ -24,6 +24,9 @@ public:
     std::optional<std::string> Call(const char* service, const char* path, const char* interface,
                                     const char* method, const char* replyType,
                                     const char* argument = nullptr);
+    // A method call with one boolean argument and no reply value; false when the call fails.
+    bool CallWithFlag(const char* service, const char* path, const char* interface,
+                      const char* method, bool flag);
     std::optional<std::string> StringProperty(const char* service, const char* path,
                                               const char* interface, const char* property);
     // Properties that pair an id with an object path, as logind gives a seat's session "(so)"

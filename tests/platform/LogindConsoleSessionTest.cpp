@@ -1,22 +1,17 @@
 // The console session as logind tells it, from a logind stand-in on a private bus.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "platform/linux/LogindConsoleSession.h"
+#include "tests/support/PrivateSystemBus.h"
 #include "tests/support/TestEnv.h"
-
-extern char** environ;
 
 namespace {
 
@@ -94,29 +89,11 @@ class LogindConsoleSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (geteuid() != 0) GTEST_SKIP() << "only root is given a user to start as";
-        const std::string socket = dir.File("bus");
-        const std::string address = "unix:path=" + socket;
-        std::string arg = "--address=" + address;
-        char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"),
-                        const_cast<char*>("--nofork"), arg.data(), nullptr};
-        if (posix_spawnp(&m_daemon, "dbus-daemon", nullptr, nullptr, argv, environ) != 0) {
-            GTEST_SKIP() << "no dbus-daemon";
-        }
-        for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        env.Set("DBUS_SYSTEM_BUS_ADDRESS", address);
-    }
-    void TearDown() override {
-        if (m_daemon > 0) {
-            kill(m_daemon, SIGTERM);
-            waitpid(m_daemon, nullptr, 0);
-        }
+        if (!bus.Running()) GTEST_SKIP() << "no dbus-daemon";
     }
 
-    testenv::TempDir dir;
     testenv::ScopedEnv env;
-    pid_t m_daemon = -1;
+    testenv::PrivateSystemBus bus{env};
 };
 
 TEST_F(LogindConsoleSessionTest, UserOfTheActiveSessionOnSeat0) {

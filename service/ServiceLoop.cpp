@@ -1,0 +1,136 @@
+#include "service/ServiceLoop.h"
+
+#include <unistd.h>
+
+#include "core/SettingsKeys.h"
+#include "platform/Clock.h"
+#include "platform/PowerInfo.h"
+#include "platform/linux/LogindPower.h"
+#include "records/EventLogStore.h"
+#include "records/EventTimeArithmetic.h"
+#include "service/Journal.h"
+#include "service/PolicyStore.h"
+#include "service/StateFile.h"
+#include "service/Wording.h"
+
+namespace service {
+
+namespace {
+
+// A record that waits longer than this is worth telling the operator about.
+constexpr std::chrono::minutes kPendingReportAfter{1};
+
+std::string PowerText(const UpsReading& reading) {
+    if (!reading.linked) return "no UPS";
+    if (!reading.onBattery) return "utility";
+    return reading.selfTestRunning ? "battery (self-test)" : "battery";
+}
+
+}  // namespace
+
+ServiceLoop::ServiceLoop(std::unique_ptr<devgate::Backend> backend, ServiceOptions options,
+                         bool problemOpenInLog)
+    : m_backend(std::move(backend)), m_options(std::move(options)), m_protector(problemOpenInLog) {}
+
+std::chrono::seconds ServiceLoop::Poll() {
+    const ProtectionPolicy policy = ReadProtectionPolicy();
+    const devgate::DeviceState current = m_backend->Refresh();
+    // States the device passed through between two polls still count: a self-test that ended
+    // meanwhile has its record.
+    for (const devgate::DeviceState& passed : m_backend->TakePassedStates()) {
+        Observe(passed, policy);
+    }
+    Observe(current, policy);
+    AppendPending();
+    WriteState(policy);
+    return m_reading.onBattery ? kPollOnBattery : kPollOnUtility;
+}
+
+void ServiceLoop::Observe(const devgate::DeviceState& state, const ProtectionPolicy& policy) {
+    const TimePoint now = platform::Clock::Now();
+    const UpsReading reading = ReadingOf(state);
+    if (reading.linked != m_reading.linked) {
+        journal::Log(journal::Notice, reading.linked ? "UPS found" : "UPS lost");
+    }
+    m_reading = reading;
+    const Decision decision = m_protector.Observe(reading, policy, now);
+    for (UpsChange change : decision.records) Append(change, now);
+    if (decision.protect) Protect(*decision.protect, policy, now);
+}
+
+void ServiceLoop::Append(UpsChange change, TimePoint at) {
+    EventLogRecord record;
+    record.time = ToEventTime(platform::Clock::ToLocal(at));
+    record.code = CodeOf(change);
+    journal::Log(journal::Info, "event log: " + std::string(EventCodeName(record.code)) + " at " +
+                                    LocalTimeText(at));
+    m_pending.push_back(record);
+    if (!m_pendingSince) m_pendingSince = platform::Clock::Now();
+}
+
+void ServiceLoop::AppendPending() {
+    EventLogStore store(settings::kEventloggingKey);
+    while (!m_pending.empty() && store.Append(m_pending.front()) == RESULT_OK) {
+        m_pending.pop_front();
+    }
+    if (m_pending.empty()) {
+        if (m_pendingReported) journal::Log(journal::Notice, "event log: waiting records written");
+        m_pendingSince.reset();
+        m_pendingReported = false;
+    } else if (!m_pendingReported &&
+               platform::Clock::Now() - *m_pendingSince >= kPendingReportAfter) {
+        journal::Log(journal::Warning, "event log: records waiting for over a minute: " +
+                                           std::to_string(m_pending.size()));
+        m_pendingReported = true;
+    }
+}
+
+void ServiceLoop::Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at) {
+    // Hibernating keeps the user's work; where the machine cannot, powering off still spares the
+    // file systems the sudden end of the battery. A dry run asks too: asking changes nothing.
+    const bool hibernate = platform::AskLogindCanHibernate() == "yes";
+    const std::string why = " (" + Describe(reason, policy) + ")";
+    const std::string powerOff = "power off" + why;
+    std::string outcome;
+    if (m_options.dryRun) {
+        const std::string action = hibernate ? "hibernate" + why : powerOff;
+        journal::Log(journal::Notice, "dry run: would " + action);
+        outcome = action + ": dry run, not done";
+    } else if (hibernate && platform::logind::Hibernate()) {
+        journal::Log(journal::Notice, "protecting the computer: hibernate" + why);
+        outcome = "hibernate" + why + ": requested";
+    } else if (platform::logind::PowerOff()) {
+        journal::Log(journal::Notice, "protecting the computer: " + powerOff);
+        outcome = powerOff + ": requested";
+    } else {
+        journal::Log(journal::Critical, "cannot protect the computer" + why +
+                                            ": logind refused to hibernate and to power off");
+        outcome = powerOff + ": refused";
+    }
+    m_actions.push_back(LocalTimeText(at) + " " + outcome);
+}
+
+void ServiceLoop::WriteState(const ProtectionPolicy& policy) {
+    std::string text = "pid=" + std::to_string(getpid()) + "\n";
+    text += std::string("dry-run=") + (m_options.dryRun ? "yes" : "no") + "\n";
+    // Changes at every poll: readers tell a stalled service from a quiet one.
+    text += "checked=" + LocalTimeText(platform::Clock::Now()) + "\n";
+    text += "power=" + PowerText(m_reading) + "\n";
+    if (m_reading.runtimeSeconds) {
+        text += "runtime-seconds=" + std::to_string(static_cast<long>(*m_reading.runtimeSeconds)) +
+                "\n";
+    }
+    const auto since = m_protector.ProblemSince();
+    text += "problem-since=" + (since ? LocalTimeText(*since) : std::string("none")) + "\n";
+    text += "policy=protect " + Describe(policy) + "\n";
+    text += "records-waiting=" + std::to_string(m_pending.size()) + "\n";
+    for (const std::string& action : m_actions) text += "action=" + action + "\n";
+    if (text == m_stateWritten) return;
+    // Told once per change, not at every poll of a folder that stays unwritable.
+    if (!ReplaceStateFile(m_options.runFolder, kStateFileName, text)) {
+        journal::Log(journal::Warning, "cannot write the state file in " + m_options.runFolder);
+    }
+    m_stateWritten = text;
+}
+
+}  // namespace service

@@ -1,0 +1,56 @@
+#pragma once
+// The service at work: at each poll it reads the UPS and the stored policy afresh, lets the
+// protector decide, appends the records and carries out (or, in a dry run, only records) the
+// protection. Records the log does not take at once wait in order and are tried again at every
+// poll, so that none is lost while another program holds the log.
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devgate/Backend.h"
+#include "records/EventLogRecord.h"
+#include "service/Protector.h"
+
+namespace service {
+
+struct ServiceOptions {
+    bool dryRun = false;
+    std::string runFolder;
+};
+
+class ServiceLoop {
+public:
+    // problemOpenInLog: what the log said when the service started.
+    ServiceLoop(std::unique_ptr<devgate::Backend> backend, ServiceOptions options,
+                bool problemOpenInLog);
+
+    // One poll; returns the pause before the next: short on battery, when every second counts.
+    std::chrono::seconds Poll();
+
+    static constexpr std::chrono::seconds kPollOnBattery{1};
+    static constexpr std::chrono::seconds kPollOnUtility{5};
+    static constexpr const char* kStateFileName = "qel-ups-service.state";
+
+private:
+    void Observe(const devgate::DeviceState& state, const ProtectionPolicy& policy);
+    void Append(UpsChange change, TimePoint at);
+    void AppendPending();
+    void Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at);
+    void WriteState(const ProtectionPolicy& policy);
+
+    std::unique_ptr<devgate::Backend> m_backend;
+    ServiceOptions m_options;
+    Protector m_protector;
+    UpsReading m_reading;
+    std::deque<EventLogRecord> m_pending;
+    std::optional<TimePoint> m_pendingSince;
+    bool m_pendingReported = false;
+    // What the service did (or in a dry run would have done) in this run, oldest first.
+    std::vector<std::string> m_actions;
+    std::string m_stateWritten;
+};
+
+}  // namespace service

@@ -1,0 +1,367 @@
+// The whole service in a dry run on the simulated UPS: its device file edited as upssim does, its
+// clock moved through a file, the event log and the state file read as the window and the
+// operator would.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "core/SettingsKeys.h"
+#include "platform/NamedMutex.h"
+#include "records/EventLogDigest.h"
+#include "records/EventLogRecord.h"
+#include "records/EventLogStore.h"
+#include "tests/records/EventLogTestEnv.h"
+#include "tests/service/FakeLogind.h"
+#include "tests/support/PrivateSystemBus.h"
+#include "tests/support/Process.h"
+
+namespace {
+
+constexpr const char* kOnUtility =
+    "ups.status: OL\n"
+    "ups.test.result: No test initiated\n"
+    "battery.charge: 100\n"
+    "battery.runtime: 1500\n"
+    "input.voltage: 120\n"
+    "input.transfer.low: 97\n"
+    "input.transfer.high: 127\n"
+    "input.frequency: 60\n";
+constexpr const char* kOnBatteryLowInput =
+    "ups.status: OB\n"
+    "ups.test.result: No test initiated\n"
+    "battery.charge: 90\n"
+    "battery.runtime: 1200\n"
+    "input.voltage: 90\n"
+    "input.transfer.low: 97\n"
+    "input.transfer.high: 127\n"
+    "input.frequency: 60\n";
+constexpr const char* kOnBatteryRuntimeAtLimit =
+    "ups.status: OB\n"
+    "battery.charge: 40\n"
+    "battery.runtime: 300\n"
+    "input.voltage: 0\n";
+constexpr const char* kOnBatteryLow =
+    "ups.status: OB LB\n"
+    "battery.charge: 8\n"
+    "battery.runtime: 900\n"
+    "input.voltage: 0\n";
+constexpr const char* kTestingOnBattery =
+    "ups.status: OB LB CAL\n"
+    "ups.test.result: In progress\n"
+    "battery.charge: 9\n"
+    "battery.runtime: 100\n"
+    "input.voltage: 120\n";
+constexpr const char* kTestPassed =
+    "ups.status: OL\n"
+    "ups.test.result: Done and passed\n"
+    "battery.charge: 80\n"
+    "battery.runtime: 1300\n"
+    "input.voltage: 120\n";
+
+class ServiceFixture : public testing::Test {
+protected:
+    explicit ServiceFixture(bool canHibernate) : logind(canHibernate) {
+        log.system.env.Set("VELUNDER_RUN_DIR", RunDir());
+        log.system.env.Set("VELUNDER_FAKE_NOW_FILE", log.system.dir / "now");
+        log.SetMachineValue(settings::kSettingsKey, "Runtime mode", 0);
+        log.SetMachineValue(settings::kSettingsKey, "Runtime when onbattery", 2);
+        SetNow("2026-03-01T10:00:00");
+        log.system.WriteDevice(kOnUtility);
+    }
+
+    // Every test has logind's stand-in on a private bus, so that no request, dry run or not, can
+    // reach the machine's own logind.
+    void SetUp() override {
+        ASSERT_TRUE(bus.Running()) << "no dbus-daemon";
+        ASSERT_TRUE(logind.Start());
+    }
+
+    std::string RunDir() const { return log.system.dir / "run"; }
+    void SetNow(const std::string& local) {
+        std::ofstream(log.system.dir / "now.new") << local << "\n";
+        std::rename((log.system.dir / "now.new").c_str(), (log.system.dir / "now").c_str());
+    }
+    std::string State() const {
+        std::ifstream file(RunDir() + "/qel-ups-service.state");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    static int Count(const std::string& text, const std::string& part) {
+        int count = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+    // Waits (without a time-out of its own that a slow machine could fail) until the service
+    // has polled at the clock's present reading.
+    bool PolledAt(const std::string& local) {
+        return Eventually(
+            [&] { return State().find("checked=" + local + "\n") != std::string::npos; });
+    }
+    bool LogHolds(std::size_t records) {
+        return Eventually([&] { return log.ReadLog().size() >= records; });
+    }
+    static bool Eventually(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+    std::unique_ptr<testenv::ChildProcess> Start(bool dryRun = true) {
+        std::vector<std::string> argv{QEL_UPS_SERVICE_PATH};
+        if (dryRun) argv.push_back("--dry-run");
+        return std::make_unique<testenv::ChildProcess>(argv);
+    }
+    testenv::ProcessResult Stop(testenv::ChildProcess& service) {
+        service.Signal(SIGTERM);
+        return service.Wait();
+    }
+
+    EventLogTestEnv log;
+    testenv::PrivateSystemBus bus{log.system.env};
+    testenv::FakeLogind logind;
+};
+
+class ServiceProgram : public ServiceFixture {
+protected:
+    ServiceProgram() : ServiceFixture(true) {}
+};
+
+TEST_F(ServiceProgram, FailureOfTheStoredMinutesGivesOneProtectionAndBothRecords) {
+    auto service = Start();
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+
+    log.system.WriteDevice(kOnBatteryLowInput);
+    ASSERT_TRUE(LogHolds(1));
+    SetNow("2026-03-01T10:01:59");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:01:59"));
+    EXPECT_EQ(Count(State(), "action="), 0);
+    SetNow("2026-03-01T10:02:00");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:02:00"));
+    SetNow("2026-03-01T10:02:30");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:02:30"));
+    log.system.WriteDevice(kOnUtility);
+    ASSERT_TRUE(LogHolds(2));
+
+    const std::string state = State();
+    EXPECT_EQ(Count(state, "action="), 1) << state;
+    EXPECT_EQ(Count(state, "action=2026-03-01T10:02:00 hibernate (2 minutes on battery): dry run"),
+              1)
+        << state;
+    EXPECT_EQ(logind.hibernations() + logind.powerOffs(), 0);
+    const auto records = log.ReadLog();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].code, EVT_PROBLEM_2);
+    EXPECT_EQ(records[0].time.minute, 0);
+    EXPECT_EQ(records[1].code, EVT_END_1);
+    EXPECT_EQ(records[1].time.minute, 2);
+    EXPECT_EQ(records[1].time.second, 30);
+    // The figures the performance page shows: one problem of kind 2, lasting 2 min 30 s.
+    EventLogStore store(settings::kEventloggingKey);
+    const EventLogDigest digest = EventLogDigest::Read(store, EventTime{});
+    EXPECT_EQ(digest.Period().Count(EVT_PROBLEM_2), 1);
+    EXPECT_EQ(digest.Period().ProblemSeconds(2), 150);
+    EXPECT_FALSE(digest.IsProblemOpen());
+
+    const testenv::ProcessResult result = Stop(*service);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.err.find("<5>dry run: would hibernate"), std::string::npos) << result.err;
+}
+
+TEST_F(ServiceProgram, AtTheRuntimeLimitItHibernatesWhereLogindAllows) {
+    log.SetMachineValue(settings::kSettingsKey, "Runtime mode", 1);
+    log.SetMachineValue(settings::kSettingsKey, "Runtime remaining limit", 5);
+    auto service = Start(false);
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    log.system.WriteDevice(kOnBatteryRuntimeAtLimit);
+    ASSERT_TRUE(Eventually([&] { return logind.hibernations() > 0; }));
+    SetNow("2026-03-01T10:00:05");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:05"));
+
+    EXPECT_EQ(logind.hibernations(), 1);
+    EXPECT_EQ(logind.powerOffs(), 0);
+    EXPECT_FALSE(logind.askedInteractively());
+    EXPECT_EQ(Count(State(), "hibernate (at most 5 minutes of runtime left): requested"), 1)
+        << State();
+    EXPECT_EQ(log.ReadLog().at(0).code, EVT_PROBLEM_1);
+    Stop(*service);
+}
+
+class ServiceWithoutHibernation : public ServiceFixture {
+protected:
+    ServiceWithoutHibernation() : ServiceFixture(false) {}
+};
+
+TEST_F(ServiceWithoutHibernation, OnLowBatteryItPowersOff) {
+    auto service = Start(false);
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    log.system.WriteDevice(kOnBatteryLow);
+    ASSERT_TRUE(Eventually([&] { return logind.powerOffs() > 0; }));
+    SetNow("2026-03-01T10:00:05");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:05"));
+
+    EXPECT_EQ(logind.powerOffs(), 1);
+    EXPECT_EQ(logind.hibernations(), 0);
+    EXPECT_EQ(Count(State(), "power off (low battery): requested"), 1) << State();
+    Stop(*service);
+}
+
+TEST_F(ServiceProgram, UtilityBackOneSecondBeforeProtectsNothing) {
+    auto service = Start();
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    log.system.WriteDevice(kOnBatteryLowInput);
+    ASSERT_TRUE(LogHolds(1));
+    SetNow("2026-03-01T10:01:59");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:01:59"));
+    log.system.WriteDevice(kOnUtility);
+    ASSERT_TRUE(LogHolds(2));
+    SetNow("2026-03-01T10:30:00");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:30:00"));
+
+    EXPECT_EQ(Count(State(), "action="), 0) << State();
+    EXPECT_EQ(log.ReadLog().size(), 2u);
+    Stop(*service);
+}
+
+TEST_F(ServiceProgram, SelfTestOnBatteryIsNoProblemAndRecordsItsResult) {
+    auto service = Start();
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    log.system.WriteDevice(kTestingOnBattery);
+    SetNow("2026-03-01T10:30:00");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:30:00"));
+    EXPECT_NE(State().find("power=battery (self-test)"), std::string::npos) << State();
+    log.system.WriteDevice(kTestPassed);
+    ASSERT_TRUE(LogHolds(1));
+    SetNow("2026-03-01T10:31:00");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:31:00"));
+
+    const auto records = log.ReadLog();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].code, EVT_SELFTEST_1);
+    EXPECT_EQ(Count(State(), "action="), 0) << State();
+    Stop(*service);
+}
+
+TEST_F(ServiceProgram, RecordsWaitInOrderWhileAnotherProgramHoldsTheLog) {
+    auto service = Start();
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    auto mutex = std::make_unique<platform::NamedMutex>(EventLogStore::kMutexName);
+    auto held = std::make_unique<platform::NamedMutexLock>(*mutex, 1000);
+    ASSERT_TRUE(held->Acquired());
+
+    log.system.WriteDevice(kOnBatteryLowInput);
+    ASSERT_TRUE(
+        Eventually([&] { return State().find("records-waiting=1\n") != std::string::npos; }));
+    SetNow("2026-03-01T10:01:01");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:01:01"));
+    log.system.WriteDevice(kOnUtility);
+    ASSERT_TRUE(
+        Eventually([&] { return State().find("records-waiting=2\n") != std::string::npos; }));
+    EXPECT_TRUE(log.ReadLog().empty());
+    held.reset();
+
+    ASSERT_TRUE(LogHolds(2));
+    const auto records = log.ReadLog();
+    EXPECT_EQ(records[0].code, EVT_PROBLEM_2);
+    EXPECT_EQ(records[0].time.minute, 0);
+    EXPECT_EQ(records[1].code, EVT_END_1);
+    EXPECT_EQ(records[1].time.minute, 1);
+    const testenv::ProcessResult result = Stop(*service);
+    EXPECT_NE(result.err.find("<4>event log: records waiting for over a minute: 1\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("<5>event log: waiting records written\n"), std::string::npos)
+        << result.err;
+}
+
+TEST_F(ServiceProgram, AProblemLeftOpenIsClosedAtStartOnUtility) {
+    log.WriteLog({MakeRecord(2026, 2, 28, 23, 0, 0, EVT_PROBLEM_1)});
+    auto service = Start();
+    ASSERT_TRUE(LogHolds(2));
+    const auto records = log.ReadLog();
+    EXPECT_EQ(records[1].code, EVT_END_2);
+    EXPECT_EQ(records[1].time.hour, 10);
+    Stop(*service);
+}
+
+TEST_F(ServiceProgram, TellsSystemdItIsReadyAfterItsFirstLookAtTheUps) {
+    const std::string socketPath = log.system.dir / "notify";
+    const int notify = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(notify, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    log.system.env.Set("NOTIFY_SOCKET", socketPath);
+
+    auto service = Start();
+    char message[256] = {};
+    pollfd ready{notify, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 30'000), 1);
+    const ssize_t size = recv(notify, message, sizeof message - 1, 0);
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(std::string(message, size), "READY=1");
+    EXPECT_NE(State().find("checked=2026-03-01T10:00:00\n"), std::string::npos) << State();
+    Stop(*service);
+    close(notify);
+}
+
+TEST_F(ServiceProgram, StatusTellsWhatItSeesAndWouldDoNow) {
+    const auto status = [] {
+        testenv::ChildProcess child({QEL_UPS_SERVICE_PATH, "--status"});
+        return child.Wait();
+    };
+    testenv::ProcessResult answer = status();
+    EXPECT_EQ(answer.exitCode, 0);
+    EXPECT_NE(answer.out.find("service: not running\n"), std::string::npos) << answer.out;
+    EXPECT_NE(answer.out.find("policy: protect after 2 minutes on battery\n"), std::string::npos)
+        << answer.out;
+    EXPECT_NE(answer.out.find("would do now: nothing: utility power\n"), std::string::npos)
+        << answer.out;
+
+    auto service = Start();
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    log.system.WriteDevice(kOnBatteryLowInput);
+    ASSERT_TRUE(LogHolds(1));
+    answer = status();
+    EXPECT_NE(answer.out.find("service: running\n"), std::string::npos) << answer.out;
+    EXPECT_NE(answer.out.find("event log: a problem is open\n"), std::string::npos) << answer.out;
+    EXPECT_NE(answer.out.find("problem kind: EVT_PROBLEM_2\n"), std::string::npos) << answer.out;
+    EXPECT_NE(answer.out.find("would do now: protect after 2 minutes on battery\n"),
+              std::string::npos)
+        << answer.out;
+
+    log.system.WriteDevice(kOnBatteryLow);
+    answer = status();
+    EXPECT_NE(answer.out.find("would do now: protect now (low battery)\n"), std::string::npos)
+        << answer.out;
+    Stop(*service);
+}
+
+TEST_F(ServiceProgram, OneCopyRunsAtATime) {
+    auto first = Start();
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    auto second = Start();
+    const testenv::ProcessResult refused = second->Wait();
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("<3>cannot start: another copy of the service runs"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(Stop(*first).exitCode, 0);
+}
+
+}  // namespace
