@@ -1,9 +1,17 @@
 #include "Hidinst64/DriverPackage.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <sstream>
 
+#include "platform/linux/SafePath.h"
+
 namespace {
+
+// A driver name and a few rules; anything larger is no package of ours.
+constexpr std::size_t kMaxPackageBytes = 64 * 1024;
 
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -15,12 +23,23 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 std::optional<DriverPackage> DriverPackage::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return Parse(text.str());
+    using platform::safepath::Owners;
+    const platform::UniqueFd file =
+        platform::safepath::OpenTrustedFile(path, O_RDONLY, 0, Owners::RootOrSelf);
+    if (!file || !platform::safepath::IsTrustedFile(file.Get(), Owners::RootOrSelf)) {
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(file.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > kMaxPackageBytes) return std::nullopt;
+    }
+    return Parse(text);
 }
 
 std::optional<DriverPackage> DriverPackage::Parse(const std::string& text) {
@@ -38,13 +57,11 @@ std::optional<DriverPackage> DriverPackage::Parse(const std::string& text) {
             package.rules.push_back(value);
         } else if (key == "driver" && package.driver.empty()) {
             package.driver = value;
-        } else if (key == "rules-file" && package.rulesFile.empty()) {
-            package.rulesFile = value;
         } else {
             return std::nullopt;
         }
     }
-    if (package.driver.empty() || package.rulesFile.empty()) return std::nullopt;
+    if (package.driver.empty()) return std::nullopt;
     return package;
 }
 

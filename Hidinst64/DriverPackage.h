@@ -5,10 +5,11 @@
 // The file is UTF-8 text, one "key = value" per line; blank lines and lines starting with ";"
 // or "#" are notes. Keys:
 //   driver     the HID driver to bind the devices to (a folder of /sys/bus/hid/drivers)
-//   rules-file the name the rules get in the udev rules folder ("70-qelups.rules")
-//   rule       one line of those rules; repeated, kept in order
-// driver and rules-file appear once each; a package without both, with an unknown key or with
-// a line without "=" is refused whole.
+//   rule       one line of the rules file; repeated, kept in order (see UdevRule.h for what
+//              a rule may do)
+// driver appears once; a package without it, with an unknown key or with a line without "=" is
+// refused whole. The rules always go to the one file kRulesFileName, so that a package can
+// neither replace nor outrank a rules file of the system.
 
 #include <optional>
 #include <string>
@@ -16,12 +17,14 @@
 
 struct DriverPackage {
     std::string driver;
-    std::string rulesFile;
     std::vector<std::string> rules;
 
     static constexpr const char* kFileName = "qelups.inf";
+    static constexpr const char* kRulesFileName = "70-qelups.rules";
 
-    // nullopt when the file cannot be read or is not a package as above.
+    // The package at path; nullopt when it cannot be read, is not a package as above, or when
+    // someone other than root (or the running user) could have changed it: the file, its
+    // folder or a folder on the way is theirs or writable by a group or others, or a link.
     static std::optional<DriverPackage> Load(const std::string& path);
     static std::optional<DriverPackage> Parse(const std::string& text);
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Hidinst64/DriverPackage.h"
+#include "Hidinst64/UdevRule.h"
 
 bool MatchesHardwareId(const std::vector<std::string>& texts, const std::string& hardwareId) {
     return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
@@ -17,19 +18,31 @@ bool SelectsUninstall(const std::vector<std::string>& arguments) {
     });
 }
 
-HidInstaller::HidInstaller(const platform::DeviceTree& tree, std::string packageFolder)
-    : m_tree(tree), m_packageFolder(std::move(packageFolder)) {}
+HidInstaller::HidInstaller(const platform::DeviceTree& tree, std::string packageFolder,
+                           std::ostream& complaints)
+    : m_tree(tree), m_packageFolder(std::move(packageFolder)), m_complaints(complaints) {}
 
 int HidInstaller::InstallDriver() const {
     const auto package = DriverPackage::Load(
         (std::filesystem::path(m_packageFolder) / DriverPackage::kFileName).string());
-    if (!package) return 0;
+    if (!package || !RulesAccepted(package->rules)) return 0;
     // Without the rules the UPS software may lack access, but the binding is still worth making.
-    m_tree.InstallUdevRules(package->rulesFile, package->RulesText());
+    m_tree.InstallUdevRules(DriverPackage::kRulesFileName, package->RulesText());
     for (const char* id : kUpsHardwareIds) {
         if (UpdateDriver(id, package->driver)) return 1;
     }
     return 0;
+}
+
+bool HidInstaller::RulesAccepted(const std::vector<std::string>& rules) const {
+    for (const std::string& rule : rules) {
+        if (const auto refusal = RuleRefusal(rule)) {
+            m_complaints << "Hidinst64: " << DriverPackage::kFileName << ": rule refused ("
+                         << *refusal << "), nothing installed: " << rule << "\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 bool HidInstaller::UpdateDriver(const std::string& hardwareId, const std::string& driver) const {

@@ -1,9 +1,10 @@
 #pragma once
 // Binds the UPS's HID interface to the driver of the package beside the utility, or removes the
-// UPS's devices so that the system finds them afresh. Nothing is shown or logged: the results
-// are the utility's exit codes.
+// UPS's devices so that the system finds them afresh. The results are the utility's exit codes;
+// the only text is the reason for refusing a package's rule.
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,13 @@ bool SelectsUninstall(const std::vector<std::string>& arguments);
 
 class HidInstaller {
 public:
-    HidInstaller(const platform::DeviceTree& tree, std::string packageFolder);
+    // Refused rules are reported to complaints.
+    HidInstaller(const platform::DeviceTree& tree, std::string packageFolder,
+                 std::ostream& complaints);
 
     // Installs the package's udev rules (a failure is ignored), then binds the devices of the
     // first id that has any present, trying the ids in order. 1 when an id was bound, else 0.
+    // A package with a rule that UdevRule.h refuses changes nothing (0).
     int InstallDriver() const;
 
     // Removes every present device with the id. 1 when a removal failed, else 0 (also when the
@@ -43,6 +47,10 @@ private:
     // binding fails.
     bool UpdateDriver(const std::string& hardwareId, const std::string& driver) const;
 
+    // False, after reporting the first rule refused, when a rule may not be installed.
+    bool RulesAccepted(const std::vector<std::string>& rules) const;
+
     const platform::DeviceTree& m_tree;
     std::string m_packageFolder;
+    std::ostream& m_complaints;
 };

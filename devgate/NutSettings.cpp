@@ -1,6 +1,7 @@
 #include "devgate/NutSettings.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,14 +9,18 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "devgate/NutTargetTrust.h"
 #include "devgate/NutValue.h"
 #include "platform/RegistryStore.h"
+#include "platform/SysRoot.h"
+#include "platform/UniqueFd.h"
+#include "platform/linux/SafePath.h"
 
 namespace devgate {
 
 namespace {
 
-constexpr off_t kMaxCredentialsSize = 4096;
+constexpr std::size_t kMaxCredentialsSize = 4096;
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
@@ -40,43 +45,24 @@ std::string Setting(const char* environment, const char* stored) {
     return value.empty() ? Stored(stored) : value;
 }
 
-}  // namespace
-
-std::string BackendName() {
-    const std::string name = Setting("DEVGATE_BACKEND", kBackendValue);
-    return name.empty() ? "sim" : name;
+// The group of a credentials file: the administrators may read it, nobody else.
+bool AllowedGroup(gid_t gid) {
+    if (gid == 0) return true;
+    const struct group* sudo = getgrnam("sudo");
+    return sudo && sudo->gr_gid == gid;
 }
 
-std::optional<NutSettings> NutSettingsFromEnvironment() {
-    NutSettings settings;
-    if (const std::string target = Setting("DEVGATE_NUT", kNutUpsValue); !target.empty()) {
-        const auto parsed = ParseNutTarget(target);
-        if (!parsed) return std::nullopt;
-        settings.target = *parsed;
+CredentialsStatus ReadCredentials(int fd, uid_t allowedOwner, NutCredentials* credentials) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IRWXO) != 0 ||
+        (st.st_uid != 0 && st.st_uid != allowedOwner) || !AllowedGroup(st.st_gid)) {
+        return CredentialsStatus::Refused;
     }
-    settings.credentialsPath = Setting("DEVGATE_NUT_CREDENTIALS", kNutCredentialsValue);
-    if (const auto ms = ParseNumber(Env("DEVGATE_NUT_POLL_MS")); ms && *ms >= 10 && *ms <= 60000) {
-        settings.period = std::chrono::milliseconds(static_cast<long>(*ms));
-    }
-    return settings;
-}
-
-CredentialsStatus LoadNutCredentials(const std::string& path, NutCredentials* credentials) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return errno == ENOENT ? CredentialsStatus::Missing : CredentialsStatus::Refused;
-    struct stat st;
-    std::string text;
-    bool fits = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IRWXO) == 0 &&
-                (st.st_uid == 0 || st.st_uid == geteuid()) && st.st_size <= kMaxCredentialsSize;
-    if (fits) {
-        text.resize(static_cast<std::size_t>(st.st_size));
-        fits = read(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    }
-    close(fd);
-    if (!fits) return CredentialsStatus::Refused;
+    const auto text = ReadSmallFile(fd, kMaxCredentialsSize);
+    if (!text) return CredentialsStatus::Refused;
 
     NutCredentials found;
-    std::string_view rest = text;
+    std::string_view rest = *text;
     while (!rest.empty()) {
         const auto end = std::min(rest.find('\n'), rest.size());
         const std::string_view line = Trim(rest.substr(0, end));
@@ -91,6 +77,54 @@ CredentialsStatus LoadNutCredentials(const std::string& path, NutCredentials* cr
     if (found.user.empty()) return CredentialsStatus::Refused;
     *credentials = std::move(found);
     return CredentialsStatus::Ok;
+}
+
+}  // namespace
+
+std::string BackendName() {
+    const std::string name = Setting("DEVGATE_BACKEND", kBackendValue);
+    return name.empty() ? "sim" : name;
+}
+
+std::optional<NutSettings> NutSettingsFromEnvironment() {
+    NutSettings settings;
+    if (const std::string target = Setting("DEVGATE_NUT", kNutUpsValue); !target.empty()) {
+        const auto parsed = ParseNutTarget(target);
+        if (!parsed) return std::nullopt;
+        settings.target = *parsed;
+    }
+    settings.credentialsPath = geteuid() == 0
+                                   ? RootNutCredentialsPath()
+                                   : Setting("DEVGATE_NUT_CREDENTIALS", kNutCredentialsValue);
+    if (const auto ms = ParseNumber(Env("DEVGATE_NUT_POLL_MS")); ms && *ms >= 10 && *ms <= 60000) {
+        settings.period = std::chrono::milliseconds(static_cast<long>(*ms));
+    }
+    return settings;
+}
+
+std::string RootNutCredentialsPath() {
+    return platform::SysRoot() + "/etc/velunder/nut-credentials";
+}
+
+CredentialsStatus LoadNutCredentials(const NutSettings& settings, NutCredentials* credentials) {
+    return geteuid() == 0 ? LoadRootNutCredentials(settings.target, credentials)
+                          : LoadUserNutCredentials(settings.credentialsPath, credentials);
+}
+
+CredentialsStatus LoadRootNutCredentials(const NutTarget& target, NutCredentials* credentials) {
+    if (!RootMaySendCredentialsTo(target)) return CredentialsStatus::Refused;
+    const platform::UniqueFd fd =
+        platform::safepath::OpenTrustedFile(RootNutCredentialsPath(), O_RDONLY);
+    if (!fd) return errno == ENOENT ? CredentialsStatus::Missing : CredentialsStatus::Refused;
+    if (!platform::safepath::IsTrustedFile(fd.Get())) return CredentialsStatus::Refused;
+    return ReadCredentials(fd.Get(), 0, credentials);
+}
+
+CredentialsStatus LoadUserNutCredentials(const std::string& path, NutCredentials* credentials) {
+    const platform::UniqueFd fd(
+        open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!fd) return errno == ENOENT ? CredentialsStatus::Missing : CredentialsStatus::Refused;
+    return ReadCredentials(fd.Get(), geteuid(), credentials);
 }
 
 }  // namespace devgate

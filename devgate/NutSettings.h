@@ -27,8 +27,8 @@ struct NutSettings {
 
 // DEVGATE_BACKEND, else the stored Backend, else "sim".
 std::string BackendName();
-// DEVGATE_NUT, NUT_CREDENTIALS and DEVGATE_NUT_POLL_MS over the stored values; nullopt when the
-// target text names no UPS.
+// DEVGATE_NUT, DEVGATE_NUT_CREDENTIALS and DEVGATE_NUT_POLL_MS over the stored values; nullopt
+// when the target text names no UPS. As root the credentials path is RootNutCredentialsPath().
 std::optional<NutSettings> NutSettingsFromEnvironment();
 
 struct NutCredentials {
@@ -38,10 +38,26 @@ struct NutCredentials {
 
 enum class CredentialsStatus { Ok, Missing, Refused };
 
-// Reads "user = NAME" and "password = SECRET" lines ("#" comments). The file must be a regular
-// file owned by root (or by the user running us) that others cannot read, write or run:
-// credentials readable by every user would let any of them change the UPS. Anything else is
-// Refused, and nothing of it is kept.
-CredentialsStatus LoadNutCredentials(const std::string& path, NutCredentials* credentials);
+// The file a process running as root takes the credentials from, whatever the settings name:
+// <system root>/etc/velunder/nut-credentials. The settings are written by the administrators'
+// group, who must not make root read a file of its choice.
+std::string RootNutCredentialsPath();
+
+// The credentials for the settings' UPS, by the rule for the running user (below). Called just
+// before they are sent, so that the target is judged as it is then.
+CredentialsStatus LoadNutCredentials(const NutSettings& settings, NutCredentials* credentials);
+
+// Root's rule: the target must be one root may send them to (NutTargetTrust.h), and the file is
+// RootNutCredentialsPath() in folders only root may change, owned by root, writable by nobody
+// else, readable by nobody but root and the group, which is root or sudo.
+CredentialsStatus LoadRootNutCredentials(const NutTarget& target, NutCredentials* credentials);
+
+// Everybody else's rule: the file at path (the setting), never through a link, owned by root or
+// by the running user, its group root or sudo, and others may not read, write or run it:
+// credentials readable by every user would let any of them change the UPS.
+CredentialsStatus LoadUserNutCredentials(const std::string& path, NutCredentials* credentials);
+
+// Either rule reads "user = NAME" and "password = SECRET" lines ("#" comments); a file that
+// breaks the rule is Refused, and nothing of it is kept.
 
 }  // namespace devgate

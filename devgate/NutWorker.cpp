@@ -181,7 +181,7 @@ LinkState NutWorker::ReadVariables(Variables* variables) {
 void NutWorker::LogInOnce() {
     if (m_loggedIn || m_settings.credentialsPath.empty()) return;
     NutCredentials credentials;
-    if (LoadNutCredentials(m_settings.credentialsPath, &credentials) != CredentialsStatus::Ok) {
+    if (LoadNutCredentials(m_settings, &credentials) != CredentialsStatus::Ok) {
         return;
     }
     m_loggedIn = m_link.Login(credentials) == NutReply::Ok;

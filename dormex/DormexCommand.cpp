@@ -1,6 +1,7 @@
 #include "dormex/DormexCommand.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 namespace dormex {
 namespace {
@@ -25,8 +26,11 @@ bool Act(const std::vector<std::string>& args, const platform::PowerCapabilities
         print(caps.hibernationFilePresent ? kEnabledText : kDisabledText);
         return caps.hibernationFilePresent;
     }
-    if (Is(word, "enable") && !caps.hibernationFilePresent) return power.ReserveHibernationFile();
-    if (Is(word, "disable") && caps.hibernationFilePresent) return power.ReleaseHibernationFile();
+    // A reserved file that is off (after a restart) is switched on again; one whose registration
+    // is missing is registered.
+    if (Is(word, "enable") && !caps.hibernationFileInUse) return power.ReserveHibernationFile();
+    // Whatever of ours is left goes, reserved or only in part.
+    if (Is(word, "disable") && caps.hibernationTracesLeft) return power.ReleaseHibernationFile();
     print(kUsageText);
     return false;
 }
@@ -43,6 +47,12 @@ int Run(const std::vector<std::string>& args, platform::PowerInfo& power,
     if (!power.SetSwapPrivilege(false)) return kExitPrivilegeFailed;
     if (!caps) return kExitCapabilitiesUnreadable;
     return result ? kExitSuccess : kExitFailure;
+}
+
+void PrintLine(const std::string& message) {
+    // One write per message; a failed write changes nothing of the outcome.
+    const std::string line = message + "\n";
+    (void)!write(STDOUT_FILENO, line.data(), line.size());
 }
 
 }  // namespace dormex

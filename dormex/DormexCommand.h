@@ -26,4 +26,7 @@ inline constexpr const char* kNoS4Text = "System does not support S4";
 int Run(const std::vector<std::string>& args, platform::PowerInfo& power,
         const std::function<void(const std::string&)>& print);
 
+// Writes the message and a line feed to standard output in one write.
+void PrintLine(const std::string& message);
+
 }  // namespace dormex

@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t inp
     std::ofstream(g_system->logPath, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     const std::size_t limitIndex = selector % std::size(kSizeLimitsKiB);
-    EventLogStore store(g_system->keys[limitIndex]);
+    EventLogStore store(g_system->keys[limitIndex], EventLogStore::Writer::User);
     CheckQueries(store, log, data, size, selector, start);
     CheckStatistics(EventLogDigest::Read(store, start), log, start);
     CheckAppend(store, kSizeLimitsKiB[limitIndex], size,

@@ -1,5 +1,7 @@
 #include "maker/LaunchInUserSession.h"
 
+#include <unistd.h>
+
 #include "platform/ConsoleSession.h"
 #include "platform/Launcher.h"
 #include "platform/WindowsCommandLine.h"
@@ -7,8 +9,9 @@
 void LaunchInUserSession(const std::string& program, const std::string& arguments) {
     platform::LaunchRequest request;
     request.argv = platform::SplitWindowsCommandLine("\"" + program + "\" " + arguments);
-    // When the console user's identity cannot be taken on, the start fails: the program never
-    // runs with root's rights in that user's place.
     request.asUser = platform::ConsoleSession::Get().UserToStartAs();
+    // A helper for the console user never runs with root's rights: with nobody to run it as, a
+    // root caller starts nothing. When the user's identity cannot be taken on, the start fails.
+    if (!request.asUser && geteuid() == 0) return;
     platform::Launcher::Get().Spawn(request);
 }

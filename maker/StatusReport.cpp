@@ -8,6 +8,7 @@
 
 #include "core/SettingsKeys.h"
 #include "maker/FormBody.h"
+#include "maker/InstallFolder.h"
 #include "maker/LaunchInUserSession.h"
 #include "maker/MacAddressText.h"
 #include "platform/LocaleInfo.h"
@@ -24,6 +25,10 @@ namespace {
 
 constexpr const char* kDefaultDevServer = "status-dev.example.com";
 constexpr const char* kDefaultStageServer = "status-stage.example.com";
+// The only reporter the program starts: the installer's value names it, but the store that holds
+// the value may be written by every administrator, and a name such as "../x/evil" would make a
+// program of theirs run with this program's rights.
+constexpr const char* kReporterProgram = "statpost";
 // Values are read into 260-byte buffers: at most 259 characters of each are used.
 constexpr std::size_t kMaxValueChars = 259;
 
@@ -57,11 +62,14 @@ std::uint32_t ReadDword(const std::string& path, const char* name) {
     return result;
 }
 
-// The folder of the running program with its trailing "/", or "" when unknown.
+// The folder of the running program with its trailing "/", or "" when unknown or when others
+// could change what lies there (the reporter and the server files are taken from it).
 std::string MainProgramFolder() {
     const std::string path = platform::SystemInfo::Get().ProgramPath();
     const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    if (slash == std::string::npos) return {};
+    std::string folder = path.substr(0, slash + 1);
+    return IsTrustedProgramFolder(folder) ? folder : std::string();
 }
 
 bool FileExists(const char* name) {
@@ -117,7 +125,7 @@ void StatusReport::SendStatusReport(int status) {
     const std::string folder = MainProgramFolder();
     // Without its folder the reporter's name alone would be looked up in PATH, which may find
     // another program of that name.
-    if (folder.empty()) return;
+    if (folder.empty() || m_client != kReporterProgram) return;
     const std::string program = folder + m_client;
     if (ReadDword(m_keyPath, settings::kPotEnabled) == 0) return;
     LaunchInUserSession(program, arguments);

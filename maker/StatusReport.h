@@ -12,7 +12,8 @@ public:
     explicit StatusReport(const char* keyPath);
 
     // Starts the reporter with the report for status, unless the key's Enabled value is 0 or
-    // cannot be read.
+    // cannot be read, the key names another reporter than statpost, or the program's folder
+    // is not one that programs may be taken from (see InstallFolder.h).
     void SendStatusReport(int status);
 
 private:
@@ -26,5 +27,5 @@ private:
 // Makes the main program's folder the current directory (it stays so) and picks the server:
 // a "dev.ini" there chooses the development host, else a "stage.ini" the staging host (both
 // settings of the POT key), else the POT key's HttpServer read afresh. host is kept when the
-// folder cannot be entered or the key cannot be read.
+// folder cannot be entered, is not trusted (see InstallFolder.h) or the key cannot be read.
 void ResolveReportServer(std::string& host);

@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 
 #include "core/RegistryKey.h"
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
 #include "platform/UserFolders.h"
+#include "platform/linux/SafePath.h"
 
 namespace {
 
@@ -69,20 +69,34 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-// The file's place: the user's state folder, made private when missing. The installation folder
-// would be the natural place, but installed it is read-only and shared by every user.
-std::optional<std::string> TrackingFilePath() {
+// The file's place: the user's state folder, made private. The installation folder would be the
+// natural place, but installed it is read-only and shared by every user. Every folder on the way
+// must be root's or the user's and writable by nobody else, and the state folder itself the
+// user's own, reached without following a link: a copy run as root with a user's variables (a
+// HOME or XDG_STATE_HOME kept through sudo) must not be led into a folder of the system, change
+// its mode or leave its file there.
+platform::UniqueFd OpenStateFolder() {
     CRegistryKey settingsKey(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
     // Read as the program always has; recording does not depend on it.
     std::uint32_t collection = 0;
     settingsKey.ReadDword(settings::kApplicationDataCollection, &collection);
 
     const std::filesystem::path folder = platform::UserStateFolder();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
-    return (folder / kFileName).string();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder.parent_path(), ignored);
+    const platform::UniqueFd parent = platform::safepath::OpenTrustedFolder(
+        folder.parent_path().string(), platform::safepath::Owners::RootOrSelf);
+    if (!parent) return platform::UniqueFd();
+    const std::string name = folder.filename().string();
+    ::mkdirat(parent.Get(), name.c_str(), S_IRWXU);
+    platform::UniqueFd own(
+        ::openat(parent.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!own || ::fstat(own.Get(), &st) != 0 || st.st_uid != ::geteuid() ||
+        ::fchmod(own.Get(), S_IRWXU) != 0) {
+        return platform::UniqueFd();
+    }
+    return own;
 }
 
 }  // namespace
@@ -90,27 +104,18 @@ std::optional<std::string> TrackingFilePath() {
 UsageRecorder::~UsageRecorder() { Close(); }
 
 bool UsageRecorder::Start() {
-    if (m_file >= 0) ::close(m_file);
-    m_file = -1;
-    const std::optional<std::string> path = TrackingFilePath();
-    if (!path) return false;
-    m_path = *path;
-    // The folder may be shared with other copies of the program or writable by others: what
-    // stands at the name (a file, or a link planted there) is removed, never opened, and the new
-    // file is made only if nothing took the name meanwhile.
-    if (::unlink(m_path.c_str()) != 0 && errno != ENOENT) return false;
-    m_file = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (m_file < 0) return false;
-    struct stat made {};
-    if (::fstat(m_file, &made) != 0) {
-        ::close(m_file);
-        m_file = -1;
-        return false;
-    }
-    m_device = made.st_dev;
-    m_inode = made.st_ino;
+    m_file.Reset();
+    m_folder = OpenStateFolder();
+    if (!m_folder) return false;
+    // The folder may be shared with other copies of the program: what stands at the name (a
+    // file, or a link planted there) is removed, never opened, and the new file is made only if
+    // nothing took the name meanwhile.
+    if (::unlinkat(m_folder.Get(), kFileName, 0) != 0 && errno != ENOENT) return false;
+    m_file = platform::safepath::OpenFileIn(m_folder.Get(), kFileName, O_WRONLY | O_CREAT | O_EXCL,
+                                            S_IRUSR | S_IWUSR);
+    if (!m_file) return false;
     const auto header = Header();
-    const bool headerWritten = WriteAll(m_file, header.data(), header.size());
+    const bool headerWritten = WriteAll(m_file.Get(), header.data(), header.size());
     const bool sessionStart = RecordTime(kSessionStart);
     const bool startTime = RecordTime(kStartTime);
     return headerWritten && sessionStart && startTime;
@@ -140,21 +145,16 @@ bool UsageRecorder::RecordTime(std::uint8_t kind) {
 }
 
 bool UsageRecorder::Close() {
-    if (m_file < 0) return false;
-    const bool closed = ::close(m_file) == 0;
-    m_file = -1;
+    if (!m_file) return false;
     // Another copy of the program may have replaced the file since; only our own goes.
-    struct stat now {};
-    if (::lstat(m_path.c_str(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != m_device ||
-        now.st_ino != m_inode) {
-        return false;
-    }
-    return ::unlink(m_path.c_str()) == 0 && closed;
+    const bool removed = platform::safepath::UnlinkIfSame(m_folder.Get(), kFileName, m_file.Get());
+    m_file.Reset();
+    return removed;
 }
 
 bool UsageRecorder::Append(std::uint8_t kind, const std::uint8_t* payload, std::size_t size) {
-    if (m_file < 0) return false;
-    const bool kindWritten = WriteAll(m_file, &kind, 1);
-    const bool payloadWritten = WriteAll(m_file, payload, size);
+    if (!m_file) return false;
+    const bool kindWritten = WriteAll(m_file.Get(), &kind, 1);
+    const bool payloadWritten = WriteAll(m_file.Get(), payload, size);
     return kindWritten && payloadWritten;
 }

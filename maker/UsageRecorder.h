@@ -3,10 +3,10 @@
 // has started, one small record per page visit, action and choice, and deleted when the program
 // ends. Nothing reads it; failures only lose records.
 
-#include <sys/types.h>
-
+#include <cstddef>
 #include <cstdint>
-#include <string>
+
+#include "platform/UniqueFd.h"
 
 class UsageRecorder {
 public:
@@ -41,13 +41,11 @@ public:
     // program may have made its own since); later records are dropped.
     bool Close();
 
-    bool IsRecording() const { return m_file >= 0; }
+    bool IsRecording() const { return m_file.IsOpen(); }
 
 private:
     bool Append(std::uint8_t kind, const std::uint8_t* payload, std::size_t size);
 
-    int m_file = -1;
-    std::string m_path;  // native path of the open file
-    dev_t m_device = 0;  // which file Start made, so that Close deletes no other
-    ino_t m_inode = 0;
+    platform::UniqueFd m_folder;  // the state folder, checked once at the start
+    platform::UniqueFd m_file;
 };

@@ -10,7 +10,8 @@ namespace platform {
 
 class DeviceTree {
 public:
-    // VELUNDER_SYSROOT when set, else "/".
+    // VELUNDER_SYSROOT when set (and this process gained no privileges when it started), else
+    // "/".
     static std::string SystemRoot();
 
     explicit DeviceTree(std::string root = SystemRoot());
@@ -28,6 +29,8 @@ public:
     std::optional<std::vector<std::string>> HardwareIds(const std::string& device) const;
 
     // Releases the device from its driver (when it has one) and binds it to the named driver.
+    // Nothing is released for a driver that is not there; when the driver refuses the device,
+    // the device goes back to the driver it had. False in both cases.
     bool BindDriver(const std::string& device, const std::string& driver) const;
 
     // Releases the device from its driver and makes the kernel find its USB device afresh by
@@ -35,7 +38,9 @@ public:
     // is never touched.
     bool RemoveDevice(const std::string& device) const;
 
-    // Writes a udev rules file into etc/udev/rules.d, replacing one of the same name.
+    // Writes a udev rules file into etc/udev/rules.d, replacing one of the same name. The folder
+    // must exist (without udev there is nobody to read the rules) and be one that only root or
+    // the running user can change, reached without a link.
     bool InstallUdevRules(const std::string& fileName, const std::string& rules) const;
 
     // Asks udev to process every HID device again, as "udevadm trigger" does: a "change" event

@@ -10,7 +10,12 @@ bool PowerInfo::IsHibernationAllowed() {
 }
 
 PowerInfo& PowerInfo::Get() {
-    static SystemPowerInfo system(SysRoot());
+    // Under a system root of its own (tests), this machine's logind knows nothing of it: the
+    // answer comes from the root's files alone.
+    static SystemPowerInfo system(
+        SysRoot(), SwapCalls::System(),
+        SysRoot().empty() ? HibernateQuestion(AskLogindCanHibernate)
+                          : [] { return std::optional<std::string>(); });
     return InstalledOr(system);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/LittleEndian.h"
+#include "platform/RegistryStoreTrust.h"
 #include "platform/SqliteHive.h"
 #include "platform/UserFolders.h"
 
@@ -22,6 +23,14 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 bool FileMissing(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// The machine store is group-writable: root reads it as untrusted input and never changes it in
+// place, unless it lies in a folder only root controls (a new store being seeded there).
+SqliteHive::Trust TrustIn(RegHive hive, const std::string& path) {
+    const bool untrusted =
+        hive == RegHive::LocalMachine && geteuid() == 0 && !RootMayChangeStoreAt(path);
+    return untrusted ? SqliteHive::Trust::RootReadsUntrusted : SqliteHive::Trust::Owned;
 }
 
 // A run's outcome for a shortcut: the operation's own result once the run itself went through.
@@ -49,7 +58,7 @@ RegValue RegValue::Binary(std::vector<std::uint8_t> bytes) {
 
 std::string RegistryStore::PathOf(RegHive hive) {
     if (hive == RegHive::LocalMachine) {
-        return EnvOr("VELUNDER_MACHINE_STORE", "/var/lib/velunder/machine.db");
+        return EnvOr("VELUNDER_MACHINE_STORE", "/var/lib/velunder/settings/machine.db");
     }
     return EnvOr("VELUNDER_USER_STORE", UserConfigFolder() + "/user.db");
 }
@@ -67,14 +76,14 @@ mode_t RegistryStore::FolderMode() const {
 }
 
 RegResult RegistryStore::Transact(const std::function<bool(RegTransaction&)>& fn, RegWait wait) {
-    const auto hive = SqliteHive::ForThisThread(m_path, FolderMode());
+    const auto hive = SqliteHive::ForThisThread(m_path, FolderMode(), TrustIn(m_hive, m_path));
     const RegResult result = hive->Run(SqliteHive::Mode::Write, wait, fn);
     m_error = hive->LastError();
     return result;
 }
 
 RegResult RegistryStore::Read(const std::function<bool(RegTransaction&)>& fn, RegWait wait) {
-    const auto hive = SqliteHive::ForThisThread(m_path, FolderMode());
+    const auto hive = SqliteHive::ForThisThread(m_path, FolderMode(), TrustIn(m_hive, m_path));
     const RegResult result = hive->Run(SqliteHive::Mode::Read, wait, fn);
     m_error = hive->LastError();
     return result;
@@ -85,8 +94,9 @@ RegResult RegistryStore::TransactTogether(
     const std::function<bool(RegTransaction& mine, RegTransaction& theirs)>& fn) {
     // A connection of its own: attaching belongs to one call, and the connection must be one
     // opened for writing so that the attached file may be created.
-    SqliteHive hive(m_path, FolderMode());
-    const RegResult result = hive.RunTogether(SqliteHive(other.m_path, other.FolderMode()), fn);
+    SqliteHive hive(m_path, FolderMode(), TrustIn(m_hive, m_path));
+    const RegResult result = hive.RunTogether(
+        SqliteHive(other.m_path, other.FolderMode(), TrustIn(other.m_hive, other.m_path)), fn);
     m_error = hive.LastError();
     return result;
 }

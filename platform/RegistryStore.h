@@ -4,6 +4,11 @@
 // Several processes may use one hive at once; every call is one transaction. Each thread keeps
 // one connection per hive file and reuses it, so store objects are cheap; values are still read
 // from the file at every call. One object serves one thread at a time.
+// The installed machine store's folder is writable by the administrators' group, so a process
+// running as root only reads it there: never through a link, never waiting on a FIFO, and a
+// change another program left unfinished reads as Busy instead of being rolled back by root.
+// Every write of root to it gives StoreUnavailable, except in a folder that only root may change
+// (where a new store is seeded).
 
 #include <sys/types.h>
 
@@ -76,7 +81,8 @@ enum class RegWait {
 class RegistryStore {
 public:
     // The hive's file: VELUNDER_MACHINE_STORE / VELUNDER_USER_STORE when set, else
-    // /var/lib/velunder/machine.db and $XDG_CONFIG_HOME/velunder/user.db (~/.config fallback).
+    // /var/lib/velunder/settings/machine.db and $XDG_CONFIG_HOME/velunder/user.db (~/.config
+    // fallback).
     static std::string PathOf(RegHive hive);
 
     explicit RegistryStore(RegHive hive);

@@ -1,13 +1,16 @@
 #include "platform/SqliteHive.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -82,26 +85,56 @@ bool IsBusy(int rc) { return rc == SQLITE_BUSY || rc == SQLITE_LOCKED; }
 // statements spell it too).
 constexpr const char* kAttached = "theirs";
 
+constexpr const char* kRootDoesNotWrite =
+    "root does not change this store in place, as others may write its folder";
+
+// How SQLite opens every file of this process (databases, journals): without waiting on a FIFO
+// and without taking a terminal. A FIFO planted as a store or as its journal would otherwise
+// stop a reader in open() until somebody writes to it.
+int OpenWithoutWaiting(const char* path, int flags, int mode) {
+    const int fd = open(path, flags | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(mode));
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+        close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    return fd;
+}
+
+void OpenFilesWithoutWaiting() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        if (vfs && vfs->iVersion >= 3 && vfs->xSetSystemCall) {
+            vfs->xSetSystemCall(vfs, "open",
+                                reinterpret_cast<sqlite3_syscall_ptr>(
+                                    reinterpret_cast<void*>(&OpenWithoutWaiting)));
+        }
+    });
+}
+
 }  // namespace
 
-std::shared_ptr<SqliteHive> SqliteHive::ForThisThread(const std::string& path, mode_t folderMode) {
+std::shared_ptr<SqliteHive> SqliteHive::ForThisThread(const std::string& path, mode_t folderMode,
+                                                      Trust trust) {
     // Most recently used first. A connection somebody still holds is in use further up the
     // stack (a call made from inside another call's callback) and cannot begin a second
     // transaction; such a caller gets a connection of its own.
     thread_local std::vector<std::shared_ptr<SqliteHive>> connections;
     const auto found = std::find_if(connections.begin(), connections.end(), [&](const auto& hive) {
-        return hive->m_path == path && hive.use_count() == 1;
+        return hive->m_path == path && hive->m_trust == trust && hive.use_count() == 1;
     });
     std::shared_ptr<SqliteHive> hive =
-        found != connections.end() ? *found : std::make_shared<SqliteHive>(path, folderMode);
+        found != connections.end() ? *found : std::make_shared<SqliteHive>(path, folderMode, trust);
     if (found != connections.end()) connections.erase(found);
     connections.insert(connections.begin(), hive);
     if (connections.size() > kConnectionsPerThread) connections.pop_back();
     return hive;
 }
 
-SqliteHive::SqliteHive(std::string path, mode_t folderMode)
-    : m_path(std::move(path)), m_folderMode(folderMode) {}
+SqliteHive::SqliteHive(std::string path, mode_t folderMode, Trust trust)
+    : m_path(std::move(path)), m_folderMode(folderMode), m_trust(trust) {}
 
 SqliteHive::~SqliteHive() { Close(); }
 
@@ -118,6 +151,12 @@ RegResult SqliteHive::Unavailable(const std::string& why, const std::string& fil
 }
 
 RegResult SqliteHive::UnavailableFromDb(const std::string& doing, const std::string& filePath) {
+    if (sqlite3_extended_errcode(m_db) == SQLITE_READONLY_ROLLBACK) {
+        // A change cut short, which only a program that may write the store can roll back: the
+        // values are in between, so nothing can be said about them yet.
+        Unavailable("another program's change was cut short and waits to be rolled back", filePath);
+        return RegResult::Busy;
+    }
     const int rc = sqlite3_errcode(m_db);
     if (rc == SQLITE_NOTADB) return Unavailable("the file is not a settings store", filePath);
     if (IsBusy(rc)) {
@@ -142,35 +181,67 @@ void SqliteHive::CloseIfReplaced() {
     if (stat(m_path.c_str(), &st) != 0 || st.st_dev != m_device || st.st_ino != m_inode) Close();
 }
 
+RegResult SqliteHive::CheckFile(const std::string& filePath, mode_t folderMode, Mode mode,
+                                bool* missing) {
+    *missing = false;
+    struct stat st;
+    // Root never follows a link planted where others may write.
+    const int rc = m_trust == Trust::RootReadsUntrusted ? lstat(filePath.c_str(), &st)
+                                                        : stat(filePath.c_str(), &st);
+    if (rc != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            return Unavailable(std::strerror(errno), filePath);
+        }
+        *missing = true;
+        if (mode == Mode::Write && !MakeFolders(filePath, folderMode)) {
+            return Unavailable(std::string("cannot create its folder: ") + std::strerror(errno),
+                               filePath);
+        }
+        return RegResult::Ok;
+    }
+    if (S_ISLNK(st.st_mode)) return Unavailable("a link, which is not followed", filePath);
+    if (!S_ISREG(st.st_mode)) return Unavailable("not a regular file", filePath);
+    return RegResult::Ok;
+}
+
+bool SqliteHive::HardenUntrusted() {
+    // Whatever the file's schema holds cannot write the file, nor run functions with side
+    // effects from its views and triggers.
+    int on = 0;
+    int trusted = 1;
+    return sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) == SQLITE_OK && on == 1 &&
+           sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) == SQLITE_OK &&
+           trusted == 0;
+}
+
 RegResult SqliteHive::Open(Mode mode, bool* missing) {
     *missing = false;
+    const bool untrusted = m_trust == Trust::RootReadsUntrusted;
+    if (mode == Mode::Write && untrusted) return Unavailable(kRootDoesNotWrite);
     if (m_db)
         return mode == Mode::Write && sqlite3_db_readonly(m_db, "main") == 1
                    ? Unavailable("no permission to change the store")
                    : RegResult::Ok;
-    int flags = SQLITE_OPEN_READWRITE;
-    struct stat st;
-    if (stat(m_path.c_str(), &st) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) return Unavailable(std::strerror(errno));
-        if (mode == Mode::Read) {
-            *missing = true;
-            return RegResult::Ok;
-        }
-        if (!MakeFolders(m_path, m_folderMode)) {
-            return Unavailable(std::string("cannot create its folder: ") + std::strerror(errno));
-        }
-    } else if (!S_ISREG(st.st_mode)) {
-        return Unavailable("not a regular file");
-    }
-    // A write may create the file; a read never does, so the file it opened was there. Without
-    // write permission SQLite falls back to reading, which is what a user needs for a hive owned
-    // by root.
+    const RegResult file = CheckFile(m_path, m_folderMode, mode, missing);
+    if (file != RegResult::Ok) return file;
+    // A read never creates the file, so the file it would open must be there.
+    if (*missing && mode == Mode::Read) return RegResult::Ok;
+    *missing = false;
+    OpenFilesWithoutWaiting();
+    // A write may create the file. Without write permission SQLite falls back to reading, which
+    // is what a user needs for a hive owned by root.
+    int flags = untrusted ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW : SQLITE_OPEN_READWRITE;
     if (mode == Mode::Write) flags |= SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         const std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         Close();
         return Unavailable("cannot open: " + why);
     }
+    if (untrusted && !HardenUntrusted()) {
+        Close();
+        return Unavailable("SQLite cannot open it in defensive mode");
+    }
+    struct stat st;
     if (stat(m_path.c_str(), &st) == 0) {
         m_device = st.st_dev;
         m_inode = st.st_ino;
@@ -327,15 +398,11 @@ RegResult SqliteHive::RunTogether(
     if (result != RegResult::Ok) return result;
     ApplyWait(RegWait::Full);
 
-    struct stat st;
-    if (stat(other.m_path.c_str(), &st) != 0) {
-        if (!MakeFolders(other.m_path, other.m_folderMode)) {
-            return Unavailable(std::string("cannot create its folder: ") + std::strerror(errno),
-                               other.m_path);
-        }
-    } else if (!S_ISREG(st.st_mode)) {
-        return Unavailable("not a regular file", other.m_path);
+    if (other.m_trust == Trust::RootReadsUntrusted) {
+        return Unavailable(kRootDoesNotWrite, other.m_path);
     }
+    result = CheckFile(other.m_path, other.m_folderMode, Mode::Write, &missing);
+    if (result != RegResult::Ok) return result;
     // The connection was opened for writing, so attaching creates a missing file as a write to
     // it would.
     SqliteStatement attach(m_db, "ATTACH DATABASE ?1 AS theirs");

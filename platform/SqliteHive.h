@@ -20,12 +20,24 @@ class SqliteHive {
 public:
     enum class Mode { Read, Write };
 
+    // Whether the file may be changed by others than the caller allows for.
+    enum class Trust {
+        Owned,
+        // Root reading a store that others may change (the machine store in its
+        // group-writable folder): the file is only read, opened without following a link and
+        // only when it is a regular file, with SQLite's defensive mode on and the schema's
+        // functions untrusted; an unfinished change (a hot journal) is not rolled back but
+        // reads as Busy; every write fails.
+        RootReadsUntrusted,
+    };
+
     // This thread's connection to the file at path, opened for the first call on it. A
     // connection that is in use further up this thread's stack is not handed out again.
     // folderMode is used for folders made when the first write creates the file.
-    static std::shared_ptr<SqliteHive> ForThisThread(const std::string& path, mode_t folderMode);
+    static std::shared_ptr<SqliteHive> ForThisThread(const std::string& path, mode_t folderMode,
+                                                     Trust trust);
 
-    SqliteHive(std::string path, mode_t folderMode);
+    SqliteHive(std::string path, mode_t folderMode, Trust trust);
     ~SqliteHive();
     SqliteHive(const SqliteHive&) = delete;
     SqliteHive& operator=(const SqliteHive&) = delete;
@@ -49,6 +61,10 @@ private:
     enum class Content { Ours, Empty, Foreign };
 
     RegResult Open(Mode mode, bool* missing);
+    // Whether the file may be opened: a regular file, or missing (*missing; a write then makes
+    // its folders).
+    RegResult CheckFile(const std::string& filePath, mode_t folderMode, Mode mode, bool* missing);
+    bool HardenUntrusted();
     void CloseIfReplaced();
     void Close();
     void ApplyWait(RegWait wait);
@@ -69,6 +85,7 @@ private:
 
     std::string m_path;
     mode_t m_folderMode;
+    Trust m_trust;
     sqlite3* m_db = nullptr;
     dev_t m_device = 0;  // the file the connection has open
     ino_t m_inode = 0;

@@ -43,8 +43,11 @@ std::string SqliteRegTransaction::Sql(const char* sql) const {
 
 RegResult SqliteRegTransaction::Fail(const std::string& what) {
     m_failed = true;
-    const int rc = m_db ? sqlite3_errcode(m_db) : SQLITE_OK;
-    m_busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+    const int rc = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_OK;
+    // A change cut short that this reader may not roll back leaves the values in between, as
+    // another program's lock would.
+    m_busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ||
+             rc == SQLITE_READONLY_ROLLBACK;
     m_error = what + ": " + (m_db ? sqlite3_errmsg(m_db) : "no database");
     return RegResult::StoreUnavailable;
 }

@@ -19,7 +19,7 @@ public:
 
     // An SQLite error happened: the transaction must be rolled back, whatever the caller says.
     bool Failed() const { return m_failed; }
-    // The error was another program's lock.
+    // The error was another program's lock, or its unfinished change.
     bool Busy() const { return m_busy; }
     const std::string& Error() const { return m_error; }
 

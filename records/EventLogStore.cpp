@@ -8,12 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "core/RegistryKey.h"
 #include "core/SettingsKeys.h"
 #include "platform/NamedMutex.h"
+#include "platform/UniqueFd.h"
 #include "platform/WinPath.h"
+#include "records/EventLogStoreFile.h"
 
 namespace {
 
@@ -60,23 +61,6 @@ private:
     bool m_held = false;
 };
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor() { Reset(-1); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    void Reset(int fd) {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = fd;
-    }
-    int Get() const { return m_fd; }
-    bool IsOpen() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
 // ImagePath may name the file the Windows way ("C:\\...") or as a native absolute path; a value
 // that names no place here counts as unreadable.
 std::optional<std::string> ReadImagePath(CRegistryKey& key) {
@@ -93,31 +77,36 @@ EventLogStore::FileStamp StampOf(const struct stat& st) {
             std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
-// Anything else in the log's place (a folder, a pipe, a device) is not a log; opening it without
-// blocking and refusing it here keeps a misconfigured ImagePath from hanging the caller.
-bool IsRegularFile(int fd, std::uint64_t* size, EventLogStore::FileStamp* stamp = nullptr) {
+// Anything else in the log's place (a folder, a pipe, a device) is not a log; refusing it keeps a
+// misconfigured ImagePath from hanging the caller or acting on a device.
+bool IsRegularFile(int fd, std::uint64_t* size = nullptr,
+                   EventLogStore::FileStamp* stamp = nullptr) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    *size = static_cast<std::uint64_t>(st.st_size);
+    if (size) *size = static_cast<std::uint64_t>(st.st_size);
     if (stamp) *stamp = StampOf(st);
     return true;
 }
 
 // The frame of every operation: the settings read, then the mutex held. The settings come first
 // so that a settings store another program keeps locked never holds up the other users of the
-// log while this one waits with the mutex in hand.
+// log while this one waits with the mutex in hand. Root's writer reads no settings: its log and
+// limit are fixed.
 class LogAccess {
 public:
-    explicit LogAccess(const std::string& keyPath) {
-        CRegistryKey key(keyPath.c_str(), HKEY_LOCAL_MACHINE, false);
-        m_path = ReadImagePath(key);
-        if (!m_path) return;
-        if (!key.ReadDword(settings::kMaxSize, &m_maxSizeKiB) && key.Busy()) {
-            // A limit that cannot be read now is not the default: no record is dropped for it.
-            m_path.reset();
-            return;
+    // Where the log is: readers and a user's writer follow the settings (ImagePath, MaxSize).
+    enum class Place { FromSettings, RootsOwn };
+    static Place PlaceOfWriter(EventLogStore::Writer writer) {
+        return writer == EventLogStore::Writer::Root ? Place::RootsOwn : Place::FromSettings;
+    }
+
+    LogAccess(const std::string& keyPath, Place place) {
+        if (place == Place::RootsOwn) {
+            m_path = eventlogfile::RootLogPath();
+        } else {
+            ReadSettings(keyPath);
         }
-        m_hold.emplace();
+        if (m_path) m_hold.emplace();
     }
     // RESULT_OK, or RESULT_NO_ACCESS when ImagePath or the mutex was not obtained.
     ErrCode Result() const {
@@ -129,17 +118,32 @@ public:
 
     // Opens the existing log for reading: RESULT_NO_FILE when there is none, RESULT_UNSET when
     // it exists but cannot be opened, or Result() when the frame itself failed.
-    ErrCode OpenForReading(FileDescriptor* file, std::uint64_t* size,
+    ErrCode OpenForReading(platform::UniqueFd* file, std::uint64_t* size,
                            EventLogStore::FileStamp* stamp = nullptr) const {
         if (Result() != RESULT_OK) return Result();
-        file->Reset(::open(m_path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        if (!file->IsOpen()) return errno == ENOENT ? RESULT_NO_FILE : RESULT_UNSET;
-        if (!IsRegularFile(file->Get(), size, stamp)) return RESULT_UNSET;
+        // ImagePath may name anything, and opening a device can act on it (a watchdog starts
+        // counting, a tape rewinds): what is there is looked at through a descriptor that opens
+        // nothing, and only a regular file is then opened, that very file.
+        const platform::UniqueFd place(::open(m_path->c_str(), O_PATH | O_CLOEXEC));
+        if (!place.IsOpen()) return errno == ENOENT ? RESULT_NO_FILE : RESULT_UNSET;
+        if (!IsRegularFile(place.Get())) return RESULT_UNSET;
+        const std::string reopen = "/proc/self/fd/" + std::to_string(place.Get());
+        file->Reset(::open(reopen.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+        if (!file->IsOpen() || !IsRegularFile(file->Get(), size, stamp)) return RESULT_UNSET;
         ::posix_fadvise(file->Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
         return RESULT_OK;
     }
 
 private:
+    void ReadSettings(const std::string& keyPath) {
+        CRegistryKey key(keyPath.c_str(), HKEY_LOCAL_MACHINE, false);
+        m_path = ReadImagePath(key);
+        // A limit that cannot be read now is not the default: no record is dropped for it.
+        if (m_path && !key.ReadDword(settings::kMaxSize, &m_maxSizeKiB) && key.Busy()) {
+            m_path.reset();
+        }
+    }
+
     std::optional<std::string> m_path;
     std::uint32_t m_maxSizeKiB = kDefaultMaxSizeKiB;
     std::optional<LogMutexHold> m_hold;
@@ -213,36 +217,23 @@ std::uint64_t MakeRoom(int fd, std::uint64_t size, std::uint64_t limit) {
     return size - drop;
 }
 
-// A missing log is created, and its folder with it when only that last level is missing.
-ErrCode AppendToNewFile(const std::string& path, const std::uint8_t* bytes) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::error_code ignored;
-    if (!folder.empty() && !std::filesystem::exists(folder, ignored)) {
-        ::mkdir(folder.c_str(), 0777);
-    }
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DSYNC, 0666));
-    if (!file.IsOpen()) return RESULT_UNSET;
-    struct stat st {};
-    if (::fstat(file.Get(), &st) != 0) return RESULT_UNSET;
-    return WriteRecordAt(file.Get(), bytes, static_cast<std::uint64_t>(st.st_size));
-}
-
 }  // namespace
 
-EventLogStore::EventLogStore(const std::string& keyPath) : m_keyPath(keyPath.substr(0, 259)) {}
+EventLogStore::Writer EventLogStore::WriterOfThisProcess() {
+    return ::geteuid() == 0 ? Writer::Root : Writer::User;
+}
+
+EventLogStore::EventLogStore(const std::string& keyPath, Writer writer)
+    : m_keyPath(keyPath.substr(0, 259)), m_writer(writer) {}
 
 ErrCode EventLogStore::Append(const EventLogRecord& record) {
-    LogAccess log(m_keyPath);
+    LogAccess log(m_keyPath, LogAccess::PlaceOfWriter(m_writer));
     if (log.Result() != RESULT_OK) return log.Result();
     const std::uint64_t limit = log.Limit();
     const auto bytes = record.Encode();
-    const char* path = log.Path().c_str();
-
-    struct stat st {};
-    if (::stat(path, &st) != 0 && errno == ENOENT) return AppendToNewFile(path, bytes.data());
-    // A writer may find the log marked read-only and makes it writable again.
-    if ((st.st_mode & S_IWUSR) == 0) ::chmod(path, (st.st_mode & 07777) | S_IWUSR);
-    FileDescriptor file(::open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_DSYNC | O_NONBLOCK, 0666));
+    const platform::UniqueFd file = m_writer == Writer::Root
+                                        ? eventlogfile::OpenRootLog()
+                                        : eventlogfile::OpenUserLog(log.Path());
     std::uint64_t size = 0;
     if (!file.IsOpen() || !IsRegularFile(file.Get(), &size)) return RESULT_UNSET;
     while (size >= kSizeCeiling) {
@@ -259,21 +250,23 @@ ErrCode EventLogStore::Append(const EventLogRecord& record) {
 }
 
 ErrCode EventLogStore::Clear() {
-    LogAccess log(m_keyPath);
+    LogAccess log(m_keyPath, LogAccess::PlaceOfWriter(m_writer));
     if (log.Result() != RESULT_OK) return log.Result();
-    return ::unlink(log.Path().c_str()) == 0 ? RESULT_OK : RESULT_UNSET;
+    const bool removed = m_writer == Writer::Root ? eventlogfile::RemoveRootLog()
+                                                  : eventlogfile::RemoveUserLog(log.Path());
+    return removed ? RESULT_OK : RESULT_UNSET;
 }
 
 ErrCode EventLogStore::GetSize(std::uint64_t* size) {
-    FileDescriptor file;
-    return LogAccess(m_keyPath).OpenForReading(&file, size);
+    platform::UniqueFd file;
+    return LogAccess(m_keyPath, LogAccess::Place::FromSettings).OpenForReading(&file, size);
 }
 
 ErrCode EventLogStore::Read(std::uint8_t* buffer, std::uint64_t capacity,
                             std::uint64_t* bytesRead) {
     *bytesRead = 0;
-    LogAccess log(m_keyPath);
-    FileDescriptor file;
+    LogAccess log(m_keyPath, LogAccess::Place::FromSettings);
+    platform::UniqueFd file;
     std::uint64_t size = 0;
     if (const ErrCode opened = log.OpenForReading(&file, &size); opened != RESULT_OK) {
         return opened;
@@ -291,8 +284,8 @@ std::optional<EventLogStore::FileStamp> EventLogStore::CurrentStamp() {
 }
 
 ErrCode EventLogStore::VisitRecordBytes(const RecordBytesVisitor& visit, FileStamp* readStamp) {
-    LogAccess log(m_keyPath);
-    FileDescriptor file;
+    LogAccess log(m_keyPath, LogAccess::Place::FromSettings);
+    platform::UniqueFd file;
     std::uint64_t size = 0;
     if (const ErrCode opened = log.OpenForReading(&file, &size, readStamp); opened != RESULT_OK) {
         return opened;

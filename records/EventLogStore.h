@@ -4,6 +4,7 @@
 // log mutex for its own duration only, and answers with
 // an ErrCode: RESULT_OK, RESULT_NO_FILE (no log file), RESULT_NO_ACCESS (mutex not obtained or
 // ImagePath unreadable) or RESULT_UNSET (file present but not openable, or nothing to delete).
+// The one exception is root's writer (see Writer), whose log and limit are fixed.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +21,17 @@ public:
     static constexpr const char* kMutexName = "Local\\QEL_MERO_EVENTLOG_MUTEX";
     static constexpr std::int64_t kMutexWaitMs = 1000;
 
+    // Who appends and clears. The administrators' group may change the settings, so root never
+    // lets them choose the file it writes or how much of it it drops: root appends only to
+    // /var/lib/velunder/eventlog.dat (below the system root) with the built-in 16 KiB limit, in a
+    // folder only root may change. ImagePath and MaxSize steer every other writer and all
+    // readers.
+    enum class Writer { User, Root };
+    // Root when the process runs with root's effective user id.
+    static Writer WriterOfThisProcess();
+
     // keyPath is the Eventlogging key under HKEY_LOCAL_MACHINE (at most 259 characters kept).
-    explicit EventLogStore(const std::string& keyPath);
+    explicit EventLogStore(const std::string& keyPath, Writer writer = WriterOfThisProcess());
 
     // Tells one state of the log file from another without reading it: every write changes the
     // size or the modification time, and a file put in the log's place has another inode.
@@ -40,7 +50,8 @@ public:
     // half (rounded up to a whole record, plus one record when already whole) is dropped, or
     // the whole file when even the newer half is too large. A file of 4 GiB or more is emptied.
     ErrCode Append(const EventLogRecord& record);
-    // RESULT_OK when the file existed and was deleted, else RESULT_UNSET.
+    // RESULT_OK when the file existed and was deleted, else RESULT_UNSET. Only a regular file is
+    // deleted, and only the one checked: never what a link at the name points to.
     ErrCode Clear();
     ErrCode GetSize(std::uint64_t* size);
     // Reads the file from its start, never more than capacity bytes.
@@ -68,4 +79,5 @@ public:
 
 private:
     std::string m_keyPath;
+    Writer m_writer;
 };

@@ -1,6 +1,7 @@
 #include "statpost/StatpostApp.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "platform/HttpClient.h"
+#include "platform/UniqueFd.h"
 #include "platform/WinPath.h"
 
 namespace {
@@ -18,14 +20,17 @@ constexpr std::string_view kFailureLine = "StatPost.exe - Failed to send http re
 
 // Appends the failure line to the log file only when somebody created it. One write per line
 // keeps the lines of copies that fail at once whole. A link in the file's place is not followed,
-// so the line cannot be made to land in another file.
+// so the line cannot be made to land in another file, and only a regular file takes it: opening a
+// FIFO or a device there must neither wait for a reader nor act on the device.
 void AppendFailureLine() {
     const std::optional<std::string> path = platform::WinPath::ToNative(kLogFile);
     if (!path) return;
-    const int fd = open(path->c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
-    [[maybe_unused]] const ssize_t written = write(fd, kFailureLine.data(), kFailureLine.size());
-    close(fd);
+    const platform::UniqueFd file(
+        open(path->c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!file || fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    [[maybe_unused]] const ssize_t written =
+        write(file.Get(), kFailureLine.data(), kFailureLine.size());
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void SetString(const char* key, const char* name, const std::string& value) {
 
 // Half a year of a few problems a month and monthly self-tests, as the log of a real machine.
 void WriteEventLog() {
-    EventLogStore store(settings::kEventloggingKey);
+    EventLogStore store(settings::kEventloggingKey, EventLogStore::Writer::User);
     for (int day = 180; day > 0; day -= 6) {
         const platform::DateTime t =
             platform::Clock::ToLocal(platform::Clock::Now() - std::chrono::hours(24 * day));

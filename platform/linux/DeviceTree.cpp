@@ -1,16 +1,19 @@
 #include "platform/DeviceTree.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/SysRoot.h"
+#include "platform/linux/SafePath.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +24,7 @@ namespace {
 constexpr const char* kHidDevices = "sys/bus/hid/devices";
 constexpr const char* kHidDrivers = "sys/bus/hid/drivers";
 constexpr const char* kUdevRules = "etc/udev/rules.d";
+constexpr mode_t kRulesFileMode = 0644;
 // bDeviceClass of a hub: de-authorising one would cut off every device behind it.
 constexpr const char* kHubClass = "09";
 
@@ -113,11 +117,29 @@ bool ReleaseFromDriver(const fs::path& device, const std::string& name) {
     return WriteAttribute(device / "driver" / "unbind", name);
 }
 
+// The name of the driver the device is bound to; "" for none.
+std::string DriverOf(const fs::path& device) {
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(device / "driver", ec);
+    return ec ? std::string() : link.filename().string();
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string DeviceTree::SystemRoot() {
-    const char* root = std::getenv("VELUNDER_SYSROOT");
-    return root && *root ? root : "/";
+    const std::string root = SysRoot();
+    return root.empty() ? "/" : root;
 }
 
 DeviceTree::DeviceTree(std::string root) : m_root(std::move(root)) {}
@@ -164,9 +186,16 @@ std::optional<std::vector<std::string>> DeviceTree::HardwareIds(const std::strin
 
 bool DeviceTree::BindDriver(const std::string& device, const std::string& driver) const {
     if (!IsPlainName(device) || !IsPlainName(driver)) return false;
+    const fs::path drivers = fs::path(m_root) / kHidDrivers;
+    std::error_code ec;
+    // A device released for a driver that is not there would be left with none.
+    if (!fs::exists(drivers / driver / "bind", ec)) return false;
     const fs::path path = DevicePath(device);
+    const std::string previous = DriverOf(path);
     if (!ReleaseFromDriver(path, device)) return false;
-    return WriteAttribute(fs::path(m_root) / kHidDrivers / driver / "bind", device);
+    if (WriteAttribute(drivers / driver / "bind", device)) return true;
+    if (!previous.empty()) WriteAttribute(drivers / previous / "bind", device);
+    return false;
 }
 
 bool DeviceTree::RemoveDevice(const std::string& device) const {
@@ -183,27 +212,28 @@ bool DeviceTree::RemoveDevice(const std::string& device) const {
 }
 
 bool DeviceTree::InstallUdevRules(const std::string& fileName, const std::string& rules) const {
+    using safepath::Owners;
     if (!IsPlainName(fileName)) return false;
-    const fs::path folder = fs::path(m_root) / kUdevRules;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return false;
-    // Written beside and renamed, so udev never reads half a file.
-    const fs::path target = folder / fileName;
-    const fs::path partial = folder / ("." + fileName + ".new");
+    // udev reads the folder as root: nothing in it may be changed by anyone else, nor may a
+    // link there send the file elsewhere.
+    const UniqueFd folder = safepath::OpenTrustedFolder(
+        fs::absolute(fs::path(m_root) / kUdevRules).lexically_normal().string(),
+        Owners::RootOrSelf);
+    if (!folder) return false;
+    // Written beside and renamed, so udev never reads half a file; udev reads only "*.rules".
+    // What an earlier run left behind is removed, never written through.
+    const std::string partial = "." + fileName + ".new";
+    ::unlinkat(folder.Get(), partial.c_str(), 0);
+    bool written = false;
     {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << rules;
-        out.close();
-        if (!out) {
-            fs::remove(partial, ec);
-            return false;
-        }
+        const UniqueFd file = safepath::OpenFileIn(folder.Get(), partial,
+                                                   O_WRONLY | O_CREAT | O_EXCL, kRulesFileMode);
+        written = file && WriteAll(file.Get(), rules) && ::fsync(file.Get()) == 0;
     }
-    fs::rename(partial, target, ec);
-    if (!ec) return true;
-    std::error_code ignored;
-    fs::remove(partial, ignored);
+    if (written && ::renameat(folder.Get(), partial.c_str(), folder.Get(), fileName.c_str()) == 0) {
+        return true;
+    }
+    ::unlinkat(folder.Get(), partial.c_str(), 0);
     return false;
 }
 

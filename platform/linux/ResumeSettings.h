@@ -14,8 +14,10 @@ struct Target {
     bool operator==(const Target&) const = default;
 };
 
-// The device that holds `path`, as "major:minor"; nullopt when it cannot be looked at.
+// The device that holds `path` (or the file behind `fd`), as "major:minor"; nullopt when it
+// cannot be looked at.
 std::optional<std::string> DeviceOf(const std::string& path);
+std::optional<std::string> DeviceOf(int fd);
 
 // What the running kernel resumes from; nullopt when its files cannot be read.
 std::optional<Target> Kernel(const std::string& root);
@@ -24,6 +26,12 @@ std::optional<Target> Kernel(const std::string& root);
 bool PointKernel(const std::string& root, const Target& target);
 // Back to no resume location.
 bool ClearKernel(const std::string& root);
+
+// The kernel's resume target from before the hibernation file, kept in the file's root-only
+// folder so that releasing the file can give it back. Kept once: a target already kept stays.
+bool KeepEarlier(int folder, const Target& target);
+std::optional<Target> Earlier(int folder);
+bool ForgetEarlier(int folder);  // true when none is left
 
 // The boot's resume settings, kept in a file of our own among the initramfs configuration:
 // RESUME names the file system (by UUID when udev knows it), resume_offset the file's start.

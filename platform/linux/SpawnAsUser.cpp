@@ -4,13 +4,16 @@
 #include <grp.h>
 #include <linux/close_range.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -24,8 +27,27 @@ struct UserIdentity {
     uid_t uid = 0;
     gid_t gid = 0;
     std::string home;
+    std::string shell;
     std::vector<gid_t> groups;
 };
+
+// What a program started for a user finds, whatever the root process that starts it had.
+constexpr const char* kCleanPath = "/usr/local/bin:/usr/bin:/bin";
+constexpr mode_t kCleanUmask = 022;
+constexpr const char* kCleanFolder = "/";
+
+// The caller's variables a started program may keep: how the user reads text and time, and the
+// proxy the machine reaches the network through. Everything else (the loader's LD_*, root's
+// folders and buses, this program's own settings) stays behind.
+bool IsPassedOn(std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('='));
+    static constexpr std::string_view kNames[] = {
+        "LANG",      "LANGUAGE",  "TZ",       "http_proxy", "https_proxy",
+        "ftp_proxy", "all_proxy", "no_proxy", "HTTP_PROXY", "HTTPS_PROXY",
+        "FTP_PROXY", "ALL_PROXY", "NO_PROXY"};
+    return name.starts_with("LC_") ||
+           std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
 
 std::optional<UserIdentity> LookUpUser(uid_t uid) {
     std::vector<char> buffer(16384);
@@ -36,7 +58,8 @@ std::optional<UserIdentity> LookUpUser(uid_t uid) {
         buffer.resize(buffer.size() * 2);
     }
     if (error != 0 || !found) return std::nullopt;
-    UserIdentity user{found->pw_name, found->pw_uid, found->pw_gid, found->pw_dir, {}};
+    UserIdentity user{found->pw_name, found->pw_uid,   found->pw_gid,
+                      found->pw_dir,  found->pw_shell, {}};
     int count = 16;
     for (;;) {
         user.groups.resize(static_cast<std::size_t>(count));
@@ -48,12 +71,11 @@ std::optional<UserIdentity> LookUpUser(uid_t uid) {
     return user;
 }
 
-// The file to execute: a name without a slash is looked up in the caller's PATH now, because
+// The file to execute: a name without a slash is looked up in the child's PATH now, because
 // the child may only make async-signal-safe calls between fork and exec.
 std::optional<std::string> ResolveProgram(const std::string& program) {
     if (program.find('/') != std::string::npos) return program;
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
+    const std::string folders = kCleanPath;
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = folders.find(':', start);
@@ -68,16 +90,13 @@ std::optional<std::string> ResolveProgram(const std::string& program) {
 std::vector<std::string> EnvironmentFor(const UserIdentity& user) {
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
-        const std::string_view text(*entry);
-        if (text.starts_with("HOME=") || text.starts_with("USER=") ||
-            text.starts_with("LOGNAME=")) {
-            continue;
-        }
-        env.emplace_back(text);
+        if (IsPassedOn(*entry)) env.emplace_back(*entry);
     }
+    env.push_back(std::string("PATH=") + kCleanPath);
     env.push_back("HOME=" + user.home);
     env.push_back("USER=" + user.name);
     env.push_back("LOGNAME=" + user.name);
+    env.push_back("SHELL=" + user.shell);
     return env;
 }
 
@@ -94,7 +113,9 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts) {
                                     char** envp) {
     bool ok = setgroups(user.groups.size(), user.groups.data()) == 0 && setgid(user.gid) == 0 &&
               setuid(user.uid) == 0;
-    if (ok && !request.workingDir.empty()) ok = chdir(request.workingDir.c_str()) == 0;
+    umask(kCleanUmask);
+    const char* folder = request.workingDir.empty() ? kCleanFolder : request.workingDir.c_str();
+    if (ok) ok = chdir(folder) == 0;
     if (ok && devNull >= 0) {
         for (int fd : {0, 1, 2}) ok = ok && dup2(devNull, fd) == fd;
     }

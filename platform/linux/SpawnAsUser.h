@@ -1,6 +1,9 @@
 #pragma once
 // Starts a program as another user, as a root process does for the user at the console: that
-// user's uid, gid and groups, HOME, USER and LOGNAME; the rest of the caller's environment.
+// user's uid, gid and groups, and a clean start that owes nothing to the root process but the
+// arguments: umask 022, the folder "/" (unless the request names one), no descriptor but the
+// standard three, and an environment of the system's PATH, the user's HOME, USER, LOGNAME and
+// SHELL, and from the caller only its locale, time zone and proxy settings.
 
 #include "platform/Launcher.h"
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/fiemap.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "platform/linux/SafePath.h"
 
 namespace platform::swapfile {
 namespace {
@@ -94,33 +97,79 @@ std::optional<std::uint64_t> FromBlockMap(int fd) {
     return bytes / PageSize();
 }
 
-}  // namespace
-
-bool Create(const std::string& path, std::uint64_t bytes) {
-    const std::uint64_t pages = (bytes + PageSize() - 1) / PageSize();
-    if (pages < 2) return false;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool finished = Finish(fd, pages);
-    close(fd);
-    if (!finished) unlink(path.c_str());
-    return finished;
+bool IsRootOnlyFolder(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 077) == 0;
 }
 
-std::optional<std::uint64_t> FirstPhysicalPage(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+}  // namespace
+
+UniqueFd OpenFolder(const std::string& path, bool create) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return UniqueFd();
+    // The running user stands in for root where tests keep a fake system root of their own; the
+    // set-user-id program runs wholly as root, so there it means root alone.
+    constexpr auto kOwners = safepath::Owners::RootOrSelf;
+    const UniqueFd parent = safepath::OpenTrustedFolder(path.substr(0, slash), kOwners);
+    if (!parent) return UniqueFd();
+    const std::string name = path.substr(slash + 1);
+    if (create && mkdirat(parent.Get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
+        return UniqueFd();
+    }
+    UniqueFd folder = safepath::OpenTrustedFolder(path, kOwners);
+    if (!folder || !IsRootOnlyFolder(folder.Get())) return UniqueFd();
+    return folder;
+}
+
+UniqueFd LockFolder(int folder) {
+    UniqueFd lock(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    while (lock && flock(lock.Get(), LOCK_EX) != 0) {
+        if (errno != EINTR) return UniqueFd();
+    }
+    return lock;
+}
+
+UniqueFd Create(int folder, const std::string& name, std::uint64_t bytes) {
+    const std::uint64_t pages = (bytes + PageSize() - 1) / PageSize();
+    if (pages < 2) return UniqueFd();
+    UniqueFd file = safepath::OpenFileIn(folder, name, O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (!file) return file;
+    if (!Finish(file.Get(), pages)) {
+        safepath::UnlinkIfSame(folder, name, file.Get());
+        return UniqueFd();
+    }
+    return file;
+}
+
+UniqueFd OpenOwn(int folder, const std::string& name) {
+    UniqueFd file = safepath::OpenFileIn(folder, name, O_RDONLY);
+    struct stat st {};
+    if (!file || fstat(file.Get(), &st) != 0 || st.st_uid != 0 || (st.st_mode & 07777) != 0600 ||
+        st.st_nlink != 1) {
+        return UniqueFd();
+    }
+    return file;
+}
+
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+bool NameIsFile(int folder, const std::string& name, int fd) {
+    struct stat there {};
+    struct stat own {};
+    return fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+           fstat(fd, &own) == 0 && there.st_dev == own.st_dev && there.st_ino == own.st_ino;
+}
+
+std::optional<std::uint64_t> FirstPhysicalPage(int fd) {
     auto page = FromExtentMap(fd);
     if (!page) page = FromBlockMap(fd);
-    close(fd);
     return page;
 }
 
-bool RemoveOwn(const std::string& path) {
+std::optional<std::uint64_t> Size(int fd) {
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) return false;
-    if (!S_ISREG(st.st_mode) || st.st_uid != 0 || st.st_nlink != 1) return false;
-    return unlink(path.c_str()) == 0;
+    if (fstat(fd, &st) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 }  // namespace platform::swapfile

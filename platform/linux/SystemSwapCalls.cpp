@@ -7,18 +7,28 @@
 #include <cerrno>
 
 #include "platform/SwapCalls.h"
+#include "platform/SysRoot.h"
 
 namespace platform {
 namespace {
 
+// Under a system root other than "/" (a package installed into a DPKG_ROOT tree), the files
+// belong to another system: this machine's swap and boot image are never changed for them.
+bool ForThisMachine() { return SysRoot().empty(); }
+
 class SystemSwapCalls : public SwapCalls {
 public:
     int SwapOn(const std::string& path) override {
+        if (!ForThisMachine()) return EPERM;
         return swapon(path.c_str(), 0) == 0 ? 0 : errno;
     }
-    int SwapOff(const std::string& path) override { return swapoff(path.c_str()) == 0 ? 0 : errno; }
+    int SwapOff(const std::string& path) override {
+        if (!ForThisMachine()) return EPERM;
+        return swapoff(path.c_str()) == 0 ? 0 : errno;
+    }
 
     bool RefreshBootImage() override {
+        if (!ForThisMachine()) return false;
         // A fixed program and a fixed environment: the caller may be privileged, and nothing
         // its user set may choose what runs.
         const char* argv[] = {"/usr/sbin/update-initramfs", "-u", nullptr};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/DeviceTree.h"
 #include "tests/Hidinst64/FakeSysfs.h"
@@ -99,6 +100,23 @@ TEST_F(DeviceTreeTest, BindingToAnUnknownDriverOrByAPathFailsWithoutCreatingFile
     EXPECT_EQ(FakeSysfs::Read(sysfs.DriverFile("hid-generic", "bind")), "");
 }
 
+// Releasing first and failing afterwards would leave the UPS with no driver at all.
+TEST_F(DeviceTreeTest, ABindingThatCannotBeMadeLeavesTheDeviceWithItsDriver) {
+    const std::string device = sysfs.Add({.driver = "hid-generic"});
+    EXPECT_FALSE(tree.BindDriver(device, "no-such-driver"));
+    EXPECT_EQ(FakeSysfs::Read(sysfs.DriverFile("hid-generic", "unbind")), "")
+        << "not released for a driver that is not there";
+
+    // The kernel refuses the device: a write to the driver's bind fails.
+    fs::create_directories(sysfs.DriverFile("refusing", "bind").parent_path());
+    fs::create_symlink("/dev/full", sysfs.DriverFile("refusing", "bind"));
+    std::ofstream(sysfs.DriverFile("refusing", "unbind"));
+    EXPECT_FALSE(tree.BindDriver(device, "refusing"));
+    EXPECT_EQ(FakeSysfs::Read(sysfs.DriverFile("hid-generic", "unbind")), device + "\n");
+    EXPECT_EQ(FakeSysfs::Read(sysfs.DriverFile("hid-generic", "bind")), device + "\n")
+        << "given back to the driver it had";
+}
+
 TEST_F(DeviceTreeTest, RemovingUnbindsAndReauthorisesTheUsbDevice) {
     const std::string device = sysfs.Add({});
     EXPECT_TRUE(tree.RemoveDevice(device));
@@ -137,6 +155,51 @@ TEST_F(DeviceTreeTest, UdevRulesAreWrittenWholeIntoTheRulesFolder) {
                             fs::directory_iterator()),
               1);
     EXPECT_FALSE(tree.InstallUdevRules("../../passwd", "x"));
+}
+
+// udev reads the rules as root: a name planted in the folder is replaced, never followed.
+TEST_F(DeviceTreeTest, UdevRulesReplaceALinkAtTheirNameWithoutFollowingIt) {
+    const fs::path elsewhere = dir.Path() / "elsewhere";
+    std::ofstream(elsewhere) << "kept\n";
+    fs::create_symlink(elsewhere, sysfs.RulesFile("70-qelups.rules"));
+    fs::create_symlink(elsewhere, sysfs.RulesFile(".70-qelups.rules.new"));
+    EXPECT_TRUE(tree.InstallUdevRules("70-qelups.rules", "rule\n"));
+    EXPECT_FALSE(fs::is_symlink(sysfs.RulesFile("70-qelups.rules")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(sysfs.RulesFile(".70-qelups.rules.new"))));
+    EXPECT_EQ(FakeSysfs::Read(sysfs.RulesFile("70-qelups.rules")), "rule\n");
+    EXPECT_EQ(FakeSysfs::Read(elsewhere), "kept\n");
+}
+
+TEST_F(DeviceTreeTest, UdevRulesGoOnlyIntoAFolderOthersCannotChange) {
+    const fs::path rules = sysfs.RulesFile("").parent_path();
+    const fs::path real = dir.Path() / "real rules";
+    fs::create_directories(real);
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"group-writable",
+         [&] { fs::permissions(rules, fs::perms::group_write, fs::perm_options::add); }},
+        {"a link to a folder",
+         [&] {
+             fs::remove(rules);
+             fs::create_directory_symlink(real, rules);
+         }},
+        {"missing", [&] { fs::remove(rules); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        EXPECT_FALSE(tree.InstallUdevRules("70-qelups.rules", "rule\n"));
+        EXPECT_TRUE(fs::is_empty(real));
+        fs::remove(rules);
+        fs::create_directories(rules);
+        fs::permissions(rules, fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+    }
+    EXPECT_TRUE(tree.InstallUdevRules("70-qelups.rules", "rule\n"));
 }
 
 TEST_F(DeviceTreeTest, TriggeringSendsAChangeEventToEveryHidDevice) {

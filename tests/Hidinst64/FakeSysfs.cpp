@@ -29,6 +29,7 @@ std::string Hex(const char* format, unsigned value) {
 FakeSysfs::FakeSysfs(fs::path root) : m_root(std::move(root)) {
     fs::create_directories(m_root / "sys/bus/hid/devices");
     fs::create_directories(m_root / "sys/bus/hid/drivers");
+    fs::create_directories(m_root / "etc/udev/rules.d");
 }
 
 void FakeSysfs::AddDriver(const std::string& driver) {

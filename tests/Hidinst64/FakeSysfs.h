@@ -1,7 +1,8 @@
 #pragma once
 // A sysfs tree and udev rules folder of a test's own, laid out as the kernel lays out USB HID
 // devices: the device folder under its USB interface under its USB device, reached through a
-// link in sys/bus/hid/devices, bound to a driver through its "driver" link.
+// link in sys/bus/hid/devices, bound to a driver through its "driver" link; an empty udev rules
+// folder.
 
 #include <filesystem>
 #include <string>

@@ -2,11 +2,16 @@
 // folder whose path has blanks.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "Hidinst64/DriverPackage.h"
 #include "Hidinst64/HidInstaller.h"
+#include "Hidinst64/UdevRule.h"
 #include "tests/Hidinst64/FakeSysfs.h"
 #include "tests/support/TestEnv.h"
 
@@ -14,11 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPackage =
-    "; test package\n"
-    "driver = usbhid-ups\n"
-    "rules-file = 70-qelups.rules\n"
-    "rule = SUBSYSTEM==\"usb\", ATTR{idVendor}==\"fe31\", GROUP=\"nut\"\n";
+constexpr const char* kRule = "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"fe31\", GROUP=\"nut\"";
+const std::string kPackage =
+    std::string("; test package\ndriver = usbhid-ups\nrule = ") + kRule + "\n";
 
 class HidInstallerTest : public ::testing::Test {
 protected:
@@ -39,7 +42,8 @@ protected:
     fs::path packageFolder = dir.Path() / "Program Files" / "QEL Velunder";
     FakeSysfs sysfs{dir.Path() / "root"};
     platform::DeviceTree tree{sysfs.Root().string()};
-    HidInstaller installer{tree, packageFolder.string()};
+    std::ostringstream complaints;
+    HidInstaller installer{tree, packageFolder.string(), complaints};
 };
 
 TEST_F(HidInstallerTest, DeviceOfTheSecondIdIsBoundAndTheThirdIdIsNotTried) {
@@ -61,9 +65,21 @@ TEST_F(HidInstallerTest, EveryPresentDeviceOfTheIdIsBound) {
 TEST_F(HidInstallerTest, PreInstallCopiesTheRulesEvenWhenNoUpsIsPresent) {
     sysfs.Add({.vendor = 0x046d});
     EXPECT_EQ(installer.InstallDriver(), 0);
-    EXPECT_EQ(FakeSysfs::Read(sysfs.RulesFile("70-qelups.rules")),
-              "SUBSYSTEM==\"usb\", ATTR{idVendor}==\"fe31\", GROUP=\"nut\"\n");
+    EXPECT_EQ(FakeSysfs::Read(sysfs.RulesFile("70-qelups.rules")), std::string(kRule) + "\n");
     EXPECT_EQ(BoundToUps(), "");
+}
+
+// udev runs its rules as root: one rule the package may not install spoils the whole package.
+TEST_F(HidInstallerTest, APackageWithARefusedRuleInstallsAndBindsNothing) {
+    const std::string ups = sysfs.Add({.product = 0x0000});
+    const std::string refused = "ATTRS{idVendor}==\"fe31\", RUN+=\"/bin/sh -c 'id >/tmp/x'\"";
+    std::ofstream(packageFolder / "qelups.inf", std::ios::trunc)
+        << kPackage << "rule = " << refused << "\n";
+    EXPECT_EQ(installer.InstallDriver(), 0);
+    EXPECT_FALSE(fs::exists(sysfs.RulesFile("70-qelups.rules")));
+    EXPECT_EQ(BoundToUps(), "");
+    EXPECT_EQ(FakeSysfs::Read(sysfs.DriverFile("hid-generic", "unbind")), "");
+    EXPECT_NE(complaints.str().find(refused), std::string::npos) << complaints.str();
 }
 
 TEST_F(HidInstallerTest, WithoutThePackageNothingIsInstalledOrBound) {
@@ -91,7 +107,7 @@ TEST_F(HidInstallerTest, UninstallWithNoUpsRemovesNothingAndSucceeds) {
 
     // And with no HID bus at all.
     platform::DeviceTree bare((dir.Path() / "bare").string());
-    EXPECT_EQ(HidInstaller(bare, packageFolder.string()).Uninstall(), 0);
+    EXPECT_EQ(HidInstaller(bare, packageFolder.string(), complaints).Uninstall(), 0);
 }
 
 TEST_F(HidInstallerTest, UninstallRemovesEveryUpsAndLetsUdevLookAgain) {
@@ -157,27 +173,67 @@ TEST(CommandLineTest, TheUninstallWordAnywhereInExactCaseSelectsUninstall) {
 }
 
 TEST(DriverPackageTest, PackagesAreReadWholeOrRefused) {
-    const auto good = DriverPackage::Parse(
-        "# note\n\n driver = hid-generic \r\nrules-file=70-x.rules\nrule = a=b\nrule = c\n");
+    const auto good =
+        DriverPackage::Parse("# note\n\n driver = hid-generic \r\nrule = a=b\nrule = c\n");
     ASSERT_TRUE(good);
     EXPECT_EQ(good->driver, "hid-generic");
-    EXPECT_EQ(good->rulesFile, "70-x.rules");
     EXPECT_EQ(good->RulesText(), "a=b\nc\n");
 
-    for (const char* bad :
-         {"", "driver = x\n", "rules-file = y\n", "driver = x\nrules-file = y\nflavour = z\n",
-          "driver = x\nrules-file = y\njust words\n", "driver = x\ndriver = z\nrules-file = y\n",
-          "driver =\nrules-file = y\n"}) {
+    for (const char* bad : {"", "rule = y\n", "driver = x\nflavour = z\n",
+                            "driver = x\njust words\n", "driver = x\ndriver = z\n", "driver =\n",
+                            // The rules' file name is not the package's to choose.
+                            "driver = x\nrules-file = 99-override.rules\n"}) {
         EXPECT_FALSE(DriverPackage::Parse(bad)) << bad;
     }
     EXPECT_FALSE(DriverPackage::Load("/nonexistent/qelups.inf"));
 }
 
-TEST(DriverPackageTest, TheShippedPackageNamesADriverAndRulesForEveryUpsId) {
+// The package is read only where nobody but root (or the running user) could have changed it.
+TEST(DriverPackageTest, APackageOthersCouldChangeIsNotRead) {
+    testenv::TempDir dir;
+    const fs::path folder = dir.Path() / "velunder";
+    const fs::path package = folder / "qelups.inf";
+    fs::create_directories(folder);
+    std::ofstream(package) << "driver = hid-generic\n";
+    chmod(folder.c_str(), 0755);
+    chmod(package.c_str(), 0644);
+    ASSERT_TRUE(DriverPackage::Load(package.string()));
+    fs::create_directory_symlink(folder, dir.Path() / "link");
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        fs::path path;
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"group-writable folder", [&] { chmod(folder.c_str(), 0775); }, package},
+        {"group-writable file", [&] { chmod(package.c_str(), 0664); }, package},
+        {"folder of another user", [&] { chown(folder.c_str(), 65534, -1); }, package, true},
+        {"file of another user", [&] { chown(package.c_str(), 65534, -1); }, package, true},
+        {"reached through a link", [] {}, dir.Path() / "link" / "qelups.inf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && geteuid() != 0) continue;
+        c.spoil();
+        EXPECT_FALSE(DriverPackage::Load(c.path.string()));
+        chmod(folder.c_str(), 0755);
+        chmod(package.c_str(), 0644);
+        if (geteuid() == 0) {
+            chown(folder.c_str(), 0, -1);
+            chown(package.c_str(), 0, -1);
+        }
+    }
+}
+
+TEST(DriverPackageTest, TheShippedPackageNamesADriverAndAcceptedRulesForEveryUpsId) {
     const auto shipped = DriverPackage::Load(HIDINST64_PACKAGE);
     ASSERT_TRUE(shipped);
     EXPECT_EQ(shipped->driver, "hid-generic");
-    EXPECT_NE(shipped->RulesText().find("ATTR{idProduct}==\"000[0-2]\""), std::string::npos);
+    EXPECT_NE(shipped->RulesText().find("ATTRS{idProduct}==\"000[0-2]\""), std::string::npos);
+    for (const std::string& rule : shipped->rules) {
+        EXPECT_EQ(RuleRefusal(rule), std::nullopt) << rule;
+    }
 }
 
 }  // namespace

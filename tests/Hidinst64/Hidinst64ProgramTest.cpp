@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 #include "tests/Hidinst64/FakeSysfs.h"
@@ -115,6 +116,45 @@ TEST_F(Hidinst64ProgramTest, TheUninstallWordAfterOtherWordsRemovesInLowerCaseIt
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out + result.err, "");
     EXPECT_EQ(FakeSysfs::Read(sysfs.UsbFolder(ups) / "authorized"), "0\n1\n");
+}
+
+// udev runs its rules as root: the package may not smuggle in a program or a wider access.
+TEST_F(Hidinst64ProgramTest, ARefusedRuleIsNamedOnStandardErrorAndNothingIsWritten) {
+    sysfs.Add({.product = 0x0000});
+    const std::string rule = "ACTION==\"add\", ATTRS{idVendor}==\"fe31\", RUN+=\"/bin/sh -c id\"";
+    std::ofstream(folder / "qelups.inf", std::ios::app) << "rule = " << rule << "\n";
+    const auto before = Snapshot(sysfs.Root());
+    const auto result = Run();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.err.find(rule), std::string::npos) << result.err;
+    EXPECT_EQ(Snapshot(sysfs.Root()), before);
+}
+
+TEST_F(Hidinst64ProgramTest, APackageInAFolderOthersCouldChangeIsNotRead) {
+    sysfs.Add({.product = 0x0000});
+    fs::permissions(folder, fs::perms::group_write, fs::perm_options::add);
+    const auto before = Snapshot(sysfs.Root());
+    EXPECT_EQ(Run().exitCode, 0);
+    EXPECT_EQ(Snapshot(sysfs.Root()), before);
+}
+
+// Releasing the UPS for a driver that is not there would leave it with none.
+TEST_F(Hidinst64ProgramTest, APackageNamingAnAbsentDriverLeavesTheUpsBound) {
+    sysfs.Add({.product = 0x0000});
+    std::string package = FakeSysfs::Read(folder / "qelups.inf");
+    package.replace(package.find("driver = hid-generic"), 20, "driver = qel-absent");
+    std::ofstream(folder / "qelups.inf", std::ios::trunc) << package;
+    EXPECT_EQ(Run().exitCode, 0);
+    EXPECT_EQ(FakeSysfs::Read(sysfs.DriverFile("hid-generic", "unbind")), "");
+}
+
+// Run as root by the installer, the program must not look for libraries in a folder a runpath
+// names (an empty entry meaning the caller's current folder).
+TEST_F(Hidinst64ProgramTest, TheProgramHasNoRunpath) {
+    const auto dynamic = testenv::RunProcess({"readelf", "-d", HIDINST64_PROGRAM});
+    ASSERT_EQ(dynamic.exitCode, 0) << dynamic.err;
+    EXPECT_EQ(dynamic.out.find("RUNPATH"), std::string::npos) << dynamic.out;
+    EXPECT_EQ(dynamic.out.find("RPATH"), std::string::npos) << dynamic.out;
 }
 
 TEST_F(Hidinst64ProgramTest, WithoutThePackageBesideItNothingIsInstalled) {

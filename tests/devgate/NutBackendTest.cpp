@@ -1,7 +1,6 @@
 // The NUT backend against a private upsd with NUT's dummy driver: values, events, writes through
 // upsd with credentials, and link faults of the driver and of upsd.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "tests/devgate/NutFixture.h"
 #include "tests/support/PrivateUpsd.h"
@@ -22,6 +21,10 @@ protected:
         ASSERT_TRUE(PollUntil([&] { return Snapshot().BatteryCharge.has_value(); }))
             << "upsd did not serve the dummy UPS; see " << upsd.dir.Path();
         ForgetEvents();
+    }
+    static std::string Credentials() {
+        return std::string("user = ") + testenv::PrivateUpsd::kUser +
+               "\npassword = " + testenv::PrivateUpsd::kPassword + "\n";
     }
     void ChangeDevice(const std::string& name, const std::string& value) {
         auto text = kDevice;
@@ -58,8 +61,8 @@ TEST_F(NutBackendTest, GoingOnBatteryRaisesUtilityLostOnce) {
 }
 
 TEST_F(NutBackendTest, WritesReachTheDriverThroughUpsdWithCredentials) {
-    env.Set("DEVGATE_NUT_CREDENTIALS", upsd.WriteCredentials(0640));
-    CEventGenerator writer;  // a new worker: the credentials are part of its settings
+    GiveCredentials(Credentials(), 0640);
+    CEventGenerator writer;
     ASSERT_EQ(writer.InitUPS(), RESULT_OK);
     ASSERT_TRUE(PollUntil([&] { return writer.IsDevicePresent(); }));
     testing::internal::CaptureStderr();
@@ -75,7 +78,7 @@ TEST_F(NutBackendTest, WritesReachTheDriverThroughUpsdWithCredentials) {
 
 TEST_F(NutBackendTest, WritesWithoutGoodCredentialsChangeNothing) {
     // Readable by others: refused, so upsd sees no login and refuses the write.
-    env.Set("DEVGATE_NUT_CREDENTIALS", upsd.WriteCredentials(0644));
+    GiveCredentials(Credentials(), 0644);
     CEventGenerator writer;
     ASSERT_EQ(writer.InitUPS(), RESULT_OK);
     ASSERT_TRUE(PollUntil([&] { return writer.IsDevicePresent(); }));

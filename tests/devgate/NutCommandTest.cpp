@@ -2,10 +2,8 @@
 // none): the self-test and beeper commands arrive with their names, after the login, and the
 // ones the UPS refuses are logged.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "tests/devgate/NutFixture.h"
 #include "tests/support/ScriptedNutServer.h"
@@ -23,10 +21,7 @@ protected:
                                                {"ups.beeper.status", "enabled"},
                                                {"ups.test.result", "Done and passed"}},
             std::move(commands), std::move(failing));
-        const std::string credentials = store.File("credentials");
-        std::ofstream(credentials) << "# for upsd\nuser = operator\npassword = pw1\n";
-        chmod(credentials.c_str(), 0640);
-        env.Set("DEVGATE_NUT_CREDENTIALS", credentials);
+        GiveCredentials("# for upsd\nuser = operator\npassword = pw1\n", 0640);
         env.Set("DEVGATE_NUT", "127.0.0.1:" + std::to_string(server->Port()));
         ASSERT_EQ(generator.InitUPS(), RESULT_OK);
         ASSERT_TRUE(PollUntil([&] { return generator.IsDevicePresent(); }));

@@ -3,8 +3,11 @@
 // shows, collecting the events on the way.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -20,6 +23,24 @@ protected:
         env.Set("DEVGATE_NUT_POLL_MS", std::to_string(kPollMs));
         env.Set("DEVGATE_NUT_CREDENTIALS", std::nullopt);
         env.Set("VELUNDER_MACHINE_STORE", store.File("machine.db"));
+    }
+
+    // Credentials for writes where the library looks for them: as root its own file below a
+    // system root of the test's (whose /proc is the machine's, for the listening sockets), else
+    // the file the settings name.
+    void GiveCredentials(const std::string& text, mode_t mode) {
+        std::string path = store.File("credentials");
+        if (geteuid() == 0) {
+            const std::string root = store.File("root");
+            std::filesystem::create_directories(root + "/etc/velunder");
+            std::filesystem::create_directory_symlink("/proc", root + "/proc");
+            env.Set("VELUNDER_SYSROOT", root);
+            path = root + "/etc/velunder/nut-credentials";
+        } else {
+            env.Set("DEVGATE_NUT_CREDENTIALS", path);
+        }
+        testenv::WriteFile(path, text);
+        chmod(path.c_str(), mode);
     }
 
     // Polls as the program does, but every 20 ms, until done says so or ten seconds pass (real

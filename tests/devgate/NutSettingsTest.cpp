@@ -1,4 +1,5 @@
 // Where the NUT backend looks for its UPS and its credentials.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,11 +70,13 @@ TEST_F(NutSettingsTest, StoredValuesAreUsedAndTheEnvironmentOverridesThem) {
     EXPECT_EQ(NutSettingsFromEnvironment()->target, NutTarget{});
     Store(kBackendValue, "nut");
     Store(kNutUpsValue, "stored@nas:4000");
-    Store(kNutCredentialsValue, "/etc/velunder/nut.credentials");
+    Store(kNutCredentialsValue, "/root/.my.cnf");
     EXPECT_EQ(BackendName(), "nut");
     auto settings = NutSettingsFromEnvironment();
     EXPECT_EQ(settings->target, (NutTarget{"stored", "nas", 4000}));
-    EXPECT_EQ(settings->credentialsPath, "/etc/velunder/nut.credentials");
+    EXPECT_EQ(settings->credentialsPath,
+              geteuid() == 0 ? RootNutCredentialsPath() : "/root/.my.cnf")
+        << "root reads only its own file, whatever the administrators' group stored";
 
     env.Set("DEVGATE_BACKEND", "sim");
     env.Set("DEVGATE_NUT", "other@host");
@@ -87,34 +90,50 @@ struct CredentialsCase {
     const char* what;
     std::string text;
     mode_t mode;
+    const char* group;
+    bool ownedByNobody;
     CredentialsStatus expected;
 };
 
-TEST_F(NutSettingsTest, CredentialsOnlyFromAFileOthersCannotRead) {
+// The rule for a process that is not root, which only reads what the settings name.
+TEST_F(NutSettingsTest, UsersTakeCredentialsOnlyFromAFileOfRootOrTheirsForTheAdministrators) {
+    if (geteuid() != 0) GTEST_SKIP() << "gives the files other owners and groups";
     const std::string good = "# upsd.users\nuser = admin\npassword = s3cret word\n";
+    const std::string big = good + std::string(5000, '#');
     const CredentialsCase cases[] = {
-        {"owner and group", good, 0640, CredentialsStatus::Ok},
-        {"owner only", good, 0600, CredentialsStatus::Ok},
-        {"others read", good, 0644, CredentialsStatus::Refused},
-        {"others write", good, 0642, CredentialsStatus::Refused},
-        {"no user", "password = x\n", 0600, CredentialsStatus::Refused},
-        {"too big", good + std::string(5000, '#'), 0600, CredentialsStatus::Refused},
+        {"owner and group", good, 0640, "root", false, CredentialsStatus::Ok},
+        {"owner only", good, 0600, "root", false, CredentialsStatus::Ok},
+        {"the administrators' group", good, 0640, "sudo", false, CredentialsStatus::Ok},
+        {"others read", good, 0644, "root", false, CredentialsStatus::Refused},
+        {"others write", good, 0642, "root", false, CredentialsStatus::Refused},
+        {"another group", good, 0640, "nogroup", false, CredentialsStatus::Refused},
+        {"another owner", good, 0600, "root", true, CredentialsStatus::Refused},
+        {"no user", "password = x\n", 0600, "root", false, CredentialsStatus::Refused},
+        {"too big", big, 0600, "root", false, CredentialsStatus::Refused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string path = Credentials(c.text, c.mode);
+        const struct group* group = getgrnam(c.group);
+        ASSERT_TRUE(group);
+        ASSERT_EQ(chown(path.c_str(), c.ownedByNobody ? 65534 : geteuid(), group->gr_gid), 0);
         NutCredentials credentials;
-        EXPECT_EQ(LoadNutCredentials(Credentials(c.text, c.mode), &credentials), c.expected);
+        EXPECT_EQ(LoadUserNutCredentials(path, &credentials), c.expected);
         if (c.expected == CredentialsStatus::Ok) {
             EXPECT_EQ(credentials.user, "admin");
             EXPECT_EQ(credentials.password, "s3cret word");
         }
     }
     NutCredentials unused;
-    EXPECT_EQ(LoadNutCredentials(dir.File("none"), &unused), CredentialsStatus::Missing);
+    EXPECT_EQ(LoadUserNutCredentials(dir.File("none"), &unused), CredentialsStatus::Missing);
     const std::string link = dir.File("link");
     std::filesystem::create_symlink(Credentials(good, 0600), link);
-    EXPECT_EQ(LoadNutCredentials(link, &unused), CredentialsStatus::Refused)
+    EXPECT_EQ(LoadUserNutCredentials(link, &unused), CredentialsStatus::Refused)
         << "a link planted in its place is not followed";
+    const std::string fifo = dir.File("fifo");
+    mkfifo(fifo.c_str(), 0600);
+    EXPECT_EQ(LoadUserNutCredentials(fifo, &unused), CredentialsStatus::Refused)
+        << "a FIFO in its place is refused at once";
 }
 
 }  // namespace

@@ -31,16 +31,20 @@ public:
         return enabled ? raiseSucceeds : dropSucceeds;
     }
 
-    std::optional<platform::PowerCapabilities> caps = platform::PowerCapabilities{true, false};
+    std::optional<platform::PowerCapabilities> caps = platform::PowerCapabilities{true};
     bool actionSucceeds = true;
     bool raiseSucceeds = true;
     bool dropSucceeds = true;
     std::vector<std::string> calls;
 };
 
-constexpr platform::PowerCapabilities kNotReserved{true, false};
-constexpr platform::PowerCapabilities kReserved{true, true};
-constexpr platform::PowerCapabilities kNoS4{false, false};
+constexpr platform::PowerCapabilities kNotReserved{true, false, false, false};
+// Reserved but off, as after a restart before its unit ran.
+constexpr platform::PowerCapabilities kReservedOff{true, true, false, true};
+constexpr platform::PowerCapabilities kReserved{true, true, true, true};
+// A file or boot record left without the rest (an earlier version's file, a reserve cut short).
+constexpr platform::PowerCapabilities kTracesOnly{true, false, false, true};
+constexpr platform::PowerCapabilities kNoS4{false, false, false, false};
 
 struct Row {
     const char* what;
@@ -98,7 +102,24 @@ INSTANTIATE_TEST_SUITE_P(
             kJustRead},
         Row{"ENABLE in capitals", {"ENABLE"}, kNotReserved, true, "", 0, kReserve},
         Row{"enable fails", {"enable"}, kNotReserved, false, "", 1, kReserve},
-        Row{"enable when reserved", {"enable"}, kReserved, true, kUsage, 1, kJustRead},
+        Row{"enable when reserved and in use", {"enable"}, kReserved, true, kUsage, 1, kJustRead},
+        Row{"enable when reserved but off", {"enable"}, kReservedOff, true, "", 0, kReserve},
+        Row{"query, reserved but off",
+            {"query"},
+            kReservedOff,
+            true,
+            "Reserved Hibernation File Enabled\n",
+            0,
+            kJustRead},
+        Row{"disable when reserved but off", {"disable"}, kReservedOff, true, "", 0, kRelease},
+        Row{"disable what is left", {"disable"}, kTracesOnly, true, "", 0, kRelease},
+        Row{"query, only traces left",
+            {"query"},
+            kTracesOnly,
+            true,
+            "Reserved Hibernation File Disabled\n",
+            1,
+            kJustRead},
         Row{"disable", {"Disable"}, kReserved, true, "", 0, kRelease},
         Row{"disable fails", {"disable"}, kReserved, false, "", 1, kRelease},
         Row{"disable when not reserved", {"disable"}, kNotReserved, true, kUsage, 1, kJustRead},

@@ -1,12 +1,17 @@
 // The hibernation switch as a program on fake system roots: the swap file is made for real in
 // the test's temporary folder; switching it on goes to fake swap calls that, like the kernel,
-// refuse a process without CAP_SYS_ADMIN. The installed program itself is run with raised
-// privileges to show that it then ignores the fake root.
+// refuse a process without CAP_SYS_ADMIN and log which file each call reached. The installed
+// program itself is run with raised privileges to show that it then ignores the fake root.
+// Attacks run as an unprivileged member of the administrators' group (setpriv).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +52,253 @@ protected:
 
 bool RunsAsRootWith(const char* tool) {
     return geteuid() == 0 && testenv::RunProcess({tool, "--version"}).exitCode == 0;
+}
+
+std::uint64_t InodeOf(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The inodes that the logged calls of one kind ("swapon", "swapoff") reached.
+std::set<std::uint64_t> InodesReached(const std::string& log, const std::string& call) {
+    std::set<std::uint64_t> inodes;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.rfind(" inode ");
+        if (line.starts_with(call + " ") && at != std::string::npos) {
+            inodes.insert(std::stoull(line.substr(at + 7)));
+        }
+    }
+    return inodes;
+}
+
+// A script that the fake swap calls run just before a swapon acts.
+std::string WriteScript(const testenv::TempDir& dir, const std::string& name,
+                        const std::string& body) {
+    const std::string path = dir.File(name);
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    fs::permissions(path, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    return path;
+}
+
+const std::string kAttacker =
+    "setpriv --reuid=nobody --regid=nogroup --groups=sudo --inh-caps=-all --bounding-set=-all ";
+const std::string kUnit = "etc/systemd/system/var-lib-velunder-hibernate-hibernate.swap.swap";
+const std::string kRecord = "etc/initramfs-tools/conf.d/velunder-resume";
+
+// Where the attacks happen: today's layout, with the file in the folder the administrators'
+// group may write, or the package's layout, with the file in a folder only root may enter.
+enum class Layout { GroupWritable, RootOnly };
+
+class DormexAttackTest : public DormexProgramTest, public ::testing::WithParamInterface<Layout> {
+protected:
+    DormexAttackTest() {
+        root.OpenToEveryone();
+        fs::permissions(root.File("var/lib/velunder/hibernate"), fs::perms::owner_all);
+        fs::permissions(scratch.Path(), fs::perms::all | fs::perms::sticky_bit);
+        if (GetParam() == Layout::GroupWritable) {
+            fs::remove(root.File("var/lib/velunder/hibernate"));
+            EXPECT_EQ(chown(root.File("var/lib/velunder").c_str(), 0, 27), 0);  // group sudo
+            fs::permissions(root.File("var/lib/velunder"),
+                            fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid |
+                                fs::perms::others_read | fs::perms::others_exec);
+        }
+    }
+    // Both places the file has had: an attacker reaches whichever their rights allow.
+    std::string BothNames() const {
+        return root.File("var/lib/velunder/hibernate.swap") + " " + root.SwapFile();
+    }
+    // A swap-formatted file of the attacker's own, for them to put in the file's place.
+    std::string AttackersSwapFile() {
+        const std::string path = scratch.File("mine.swap");
+        std::string page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) * 2, '\0');
+        page.replace(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) - 10, 10, "SWAPSPACE2");
+        testenv::WriteFile(path, page);
+        EXPECT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        return path;
+    }
+
+    testenv::TempDir scratch;
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DormexAttackTest,
+                         ::testing::Values(Layout::GroupWritable, Layout::RootOnly),
+                         [](const auto& info) {
+                             return info.param == Layout::GroupWritable ? "GroupWritableFolder"
+                                                                        : "RootOnlyFolder";
+                         });
+
+// Between the file's creation and swapon, a group member renames the new file away and puts a
+// swap-formatted file of their own at its name: their file must never be switched on, or root's
+// memory and the hibernation image would land where they can read it.
+TEST_P(DormexAttackTest, AFilePutInPlaceBeforeSwaponIsNeverSwitchedOn) {
+    if (!RunsAsRootWith("setpriv")) GTEST_SKIP() << "needs root and setpriv";
+    const std::string mine = AttackersSwapFile();
+    const std::string planted = scratch.File("planted");
+    WriteScript(scratch, "attack",
+                "for f in " + BothNames() +
+                    "; do\n"
+                    "  mv \"$f\" \"$f.away\" 2>/dev/null && cp " +
+                    mine + " \"$f\" && stat -c %i \"$f\" >> " + planted +
+                    "\n"
+                    "done\nexit 0\n");
+    env.Set(
+        "VELUNDER_FAKESWAP_BEFORE_SWAPON",
+        WriteScript(scratch, "hook", "exec " + kAttacker + "/bin/sh " + scratch.File("attack")));
+
+    const auto result = Dormex("enable");
+    const auto switchedOn = InodesReached(root.Read("swapcalls.log"), "swapon");
+    std::istringstream plantedInodes(testenv::ReadFile(planted).value_or(""));
+    for (std::uint64_t inode = 0; plantedInodes >> inode;) {
+        EXPECT_EQ(switchedOn.count(inode), 0u) << "the attacker's file was switched on";
+    }
+    if (GetParam() == Layout::RootOnly) {
+        EXPECT_EQ(result.exitCode, 0) << "nobody else can reach the file";
+        EXPECT_EQ(switchedOn, std::set<std::uint64_t>{InodeOf(root.SwapFile())});
+        ExpectAnswer("query", kEnabled, 0);
+    } else {
+        EXPECT_EQ(result.exitCode, 1) << "no file is kept where the group may write";
+        EXPECT_EQ(root.Read("proc/swaps").find("hibernate"), std::string::npos);
+    }
+}
+
+// With the file reserved, a link put at its name must never make disable switch off what the
+// link names (here the machine's other swap file).
+TEST_P(DormexAttackTest, ALinkPutAtTheNameNeverMakesDisableSwitchOffItsTarget) {
+    if (!RunsAsRootWith("setpriv")) GTEST_SKIP() << "needs root and setpriv";
+    fs::create_directories(root.File("swap"));
+    root.Write("swap/other.swap", "the machine's own swap\n");
+    const std::string otherLine = root.File("swap/other.swap") + "\tfile\t4\t0\t-2\n";
+    root.Write("proc/swaps", root.Read("proc/swaps") + otherLine);
+    Dormex("enable");
+    const std::string plantLink = "for f in " + BothNames() +
+                                  "; do\n"
+                                  "  mv \"$f\" \"$f.away\" 2>/dev/null && ln -s " +
+                                  root.File("swap/other.swap") +
+                                  " \"$f\"\n"
+                                  "done\nexit 0\n";
+    const std::string attack = WriteScript(scratch, "attack", plantLink);
+    EXPECT_EQ(testenv::RunProcess({"setpriv", "--reuid=nobody", "--regid=nogroup", "--groups=sudo",
+                                   "--inh-caps=-all", "/bin/sh", attack})
+                  .exitCode,
+              0);
+    if (GetParam() == Layout::RootOnly) {
+        // Only root could: the same link put there by root, as a stand-in for any way in.
+        fs::rename(root.SwapFile(), root.SwapFile() + ".away");
+        fs::create_symlink(root.File("swap/other.swap"), root.SwapFile());
+    }
+
+    Dormex("disable");
+    EXPECT_EQ(InodesReached(root.Read("swapcalls.log"), "swapoff")
+                  .count(InodeOf(root.File("swap/other.swap"))),
+              0u);
+    EXPECT_NE(root.Read("proc/swaps").find(otherLine), std::string::npos);
+    EXPECT_EQ(root.Read("swap/other.swap"), "the machine's own swap\n");
+}
+
+// Should anything change the root-only folder between swapon and the registration (only root
+// can), the file switched on is still the one made, and the boot is never told to use the
+// other one: the reserve is taken back.
+TEST_F(DormexProgramTest, AFileSwappedInByRootIsNeitherSwitchedOnNorRegistered) {
+    testenv::TempDir scratch;
+    const std::string swapIn =
+        WriteScript(scratch, "hook",
+                    "mv " + root.SwapFile() + " " + root.SwapFile() + ".away\n" +
+                        "head -c 16777216 " + root.SwapFile() + ".away > " + root.SwapFile() +
+                        "\nchmod 600 " + root.SwapFile() + "\n");
+    env.Set("VELUNDER_FAKESWAP_BEFORE_SWAPON", swapIn);
+    ExpectAnswer("enable", "", 1);
+    const auto log = root.Read("swapcalls.log");
+    EXPECT_EQ(InodesReached(log, "swapon"),
+              std::set<std::uint64_t>{InodeOf(root.SwapFile() + ".away")});
+    EXPECT_EQ(InodesReached(log, "swapon"), InodesReached(log, "swapoff")) << "taken back";
+    EXPECT_FALSE(fs::exists(root.File(kUnit)));
+    EXPECT_FALSE(fs::exists(root.File(kRecord)));
+}
+
+// The dynamic loader honours a runpath in a set-user-id program, an empty entry meaning the
+// caller's folder: Dormex has none.
+TEST(DormexBuildTest, TheProgramHasNoRunpath) {
+    const auto dynamic = testenv::RunProcess({"readelf", "-d", VLN_DORMEX});
+    ASSERT_EQ(dynamic.exitCode, 0);
+    EXPECT_EQ(dynamic.out.find("RUNPATH"), std::string::npos) << dynamic.out;
+    EXPECT_EQ(dynamic.out.find("RPATH"), std::string::npos) << dynamic.out;
+}
+
+bool HoldsSysResource() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("CapEff:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> 24) & 1;
+    }
+    return false;
+}
+
+// What the caller set up before exec does not reach the work: a file size limit would cut the
+// swap file short (lifted where root may, else the write fails and everything is taken back,
+// never the program killed halfway), a umask would close the folders it makes, an inherited
+// descriptor would reach the programs it starts.
+TEST_F(DormexProgramTest, TheCallersLimitsUmaskAndDescriptorsDoNotCarryOver) {
+    testenv::TempDir scratch;
+    fs::remove(root.File("etc/systemd/system/swap.target.wants"));
+    const auto before = root.Snapshot();
+    const std::string seen = scratch.File("descriptors");
+    env.Set("VELUNDER_FAKESWAP_BEFORE_SWAPON",
+            WriteScript(scratch, "hook", "ls /proc/$PPID/fd > " + seen + "\n"));
+    const auto result = testenv::RunProcess(
+        {"sh", "-c", "umask 077; exec 9</dev/null; exec prlimit --fsize=4096 -- \"$0\" enable",
+         VLN_FAKESWAP_DORMEX});
+    if (!HoldsSysResource()) {
+        EXPECT_EQ(result.exitCode, 1) << "the limit could not be lifted";
+        EXPECT_EQ(root.Snapshot(), before);
+        ASSERT_EQ(
+            testenv::RunProcess({"sh", "-c", "umask 077; exec 9</dev/null; exec \"$0\" enable",
+                                 VLN_FAKESWAP_DORMEX})
+                .exitCode,
+            0);
+    } else {
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    }
+    EXPECT_EQ(fs::file_size(root.SwapFile()), 16384u * 1024);
+    EXPECT_EQ(fs::status(root.File("etc/systemd/system/swap.target.wants")).permissions(),
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                  fs::perms::others_read | fs::perms::others_exec);
+    std::istringstream descriptors(testenv::ReadFile(seen).value_or(""));
+    std::set<int> open;
+    for (int fd = 0; descriptors >> fd;) open.insert(fd);
+    EXPECT_FALSE(open.empty());
+    EXPECT_EQ(open.count(9), 0u) << "the caller's descriptor was still open";
+}
+
+// Reserved means: the file, its registration for every boot and the boot record. A restart
+// switches the file off until its unit runs; the answers follow the reservation, enable switches
+// the same file on again, and disable or removing the package leaves no trace.
+TEST_F(DormexProgramTest, HibernationSurvivesARestartAndDisableLeavesNoTrace) {
+    root.Write("sys/power/resume", "8:3\n");  // the machine's swap partition, from before
+    const auto before = root.Snapshot();
+    const auto nothingOn = root.Read("proc/swaps");
+    ExpectAnswer("enable", "", 0);
+    const auto inode = InodeOf(root.SwapFile());
+    const auto reserved = root.Snapshot();
+    const auto pointedAt = root.Read("sys/power/resume");
+    ASSERT_NE(pointedAt, "8:3\n");
+
+    // A restart: nothing switched on yet; the boot's resume settings point at the file.
+    root.Write("proc/swaps", nothingOn);
+    ExpectAnswer("query", kEnabled, 0);
+    ExpectAnswer("enable", "", 0);
+    EXPECT_EQ(InodeOf(root.SwapFile()), inode) << "the same file, switched on again";
+    EXPECT_EQ(root.Snapshot(), reserved);
+    ExpectAnswer("enable", kUsage, 1);
+
+    ExpectAnswer("disable", "", 0);
+    EXPECT_EQ(root.Snapshot(), before) << "every trace gone, the earlier resume target back";
+    ExpectAnswer("query", kDisabled, 1);
+    ExpectAnswer("disable", kUsage, 1);
+
+    const auto log = root.Read("swapcalls.log");
+    EXPECT_EQ(InodesReached(log, "swapon"), std::set<std::uint64_t>{inode});
+    EXPECT_EQ(InodesReached(log, "swapoff"), std::set<std::uint64_t>{inode});
 }
 
 TEST_F(DormexProgramTest, EnableQueryAndDisableOnAMachineThatCanHibernate) {
@@ -112,6 +364,7 @@ TEST_F(DormexProgramTest, WithRaisedPrivilegesTheSystemRootIsIgnored) {
     }
     ExpectAnswer("enable", "", 0);  // the fake root now says: reserved
     root.OpenToEveryone();
+    fs::permissions(root.File("var/lib/velunder/hibernate"), fs::perms::owner_all);
 
     testenv::TempDir bin;
     fs::permissions(bin.Path(),
@@ -123,7 +376,8 @@ TEST_F(DormexProgramTest, WithRaisedPrivilegesTheSystemRootIsIgnored) {
     auto argv = asNobody;
     argv.insert(argv.end(), {dormex, "query"});
 
-    const auto plain = testenv::RunProcess(argv);
+    // Root's own start, without raised privileges (only root may look into the file's folder).
+    const auto plain = testenv::RunProcess({dormex, "query"});
     EXPECT_EQ(plain.out, kEnabled) << "an ordinary start follows the fake root";
     EXPECT_EQ(plain.exitCode, 0);
 

@@ -1,11 +1,15 @@
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -65,6 +69,7 @@ TEST(LaunchInUserSessionTest, CommandLineSplitsAsTheCRuntimeSplitsIt) {
         testenv::ScopedReplacement<platform::Launcher> launcherInstalled{launcher};
         testenv::FakeConsoleSession session;
         testenv::ScopedReplacement<platform::ConsoleSession> sessionInstalled{session};
+        session.user = 1000;
         LaunchInUserSession(c.program, c.arguments);
         ASSERT_EQ(launcher.spawned.size(), 1u);
         EXPECT_EQ(launcher.spawned[0].argv, c.expected);
@@ -74,19 +79,49 @@ TEST(LaunchInUserSessionTest, CommandLineSplitsAsTheCRuntimeSplitsIt) {
     }
 }
 
-TEST(LaunchInUserSessionTest, ConsoleUserIsTheUserToStartAs) {
+// Runs check as an ordinary user's program runs: in a child that has given up root when this
+// process has it.
+bool RunsUnprivileged(const std::function<bool()>& check) {
+    if (geteuid() != 0) return check();
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const bool dropped = setgroups(0, nullptr) == 0 &&
+                             setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) == 0 &&
+                             setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) == 0;
+        _exit(dropped && check() ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+class ConsoleUserTest : public ::testing::Test {
+protected:
     testenv::RecordingLauncher launcher;
     testenv::ScopedReplacement<platform::Launcher> launcherInstalled{launcher};
     testenv::FakeConsoleSession session;
     testenv::ScopedReplacement<platform::ConsoleSession> sessionInstalled{session};
+};
 
+// Root starting the program as itself would hand root's rights to whatever the path names.
+TEST_F(ConsoleUserTest, RootStartsTheProgramOnlyAsTheUserAtTheConsole) {
+    if (geteuid() != 0) GTEST_SKIP() << "the rule for a root caller";
     LaunchInUserSession("/p/statpost", "h /x b");
+    EXPECT_TRUE(launcher.spawned.empty()) << "nobody at the console: nothing starts";
+
     session.user = 1000;
     LaunchInUserSession("/p/statpost", "h /x b");
+    ASSERT_EQ(launcher.spawned.size(), 1u);
+    EXPECT_EQ(launcher.spawned[0].asUser, 1000u);
+}
 
-    ASSERT_EQ(launcher.spawned.size(), 2u);
-    EXPECT_EQ(launcher.spawned[0].asUser, std::nullopt) << "nobody to start as: an ordinary child";
-    EXPECT_EQ(launcher.spawned[1].asUser, 1000u);
+TEST_F(ConsoleUserTest, AnOrdinaryUserStartsTheProgramAsThemselves) {
+    EXPECT_TRUE(RunsUnprivileged([this] {
+        LaunchInUserSession("/p/statpost", "h /x b");
+        return launcher.spawned.size() == 1 && !launcher.spawned[0].asUser;
+    }));
 }
 
 // The real launcher takes on the console user's identity when this process runs as root.
@@ -126,6 +161,41 @@ TEST_F(StartAsUserTest, ChildRunsWithTheUsersIdentityAndHome) {
     LaunchInUserSession("/bin/sh", "-c \"printf '%s %s %s' $(id -u) $(id -g) \\\"$HOME\\\" >" +
                                        out + ".part && mv " + out + ".part " + out + "\"");
     EXPECT_EQ(ReadWhenWritten(out), std::to_string(uid) + " " + std::to_string(gid) + " " + home);
+}
+
+// Nothing of the root process reaches the user's program: not its umask, folder, open files or
+// environment (a loader variable there would run code of the caller's choosing).
+TEST_F(StartAsUserTest, ChildStartsCleanOfTheRootProcess) {
+    testenv::FakeConsoleSession session;
+    testenv::ScopedReplacement<platform::ConsoleSession> sessionInstalled{session};
+    session.user = uid;
+    testenv::ScopedEnv env;
+    env.Set("LD_PRELOAD", "/tmp/evil.so");
+    env.Set("VELUNDER_MACHINE_STORE", "/root/secret.db");
+    env.Set("PATH", dir.Path().string() + ":/usr/bin:/bin");
+    env.Set("LANG", "de_DE.UTF-8");
+    env.Set("https_proxy", "http://proxy.example:3128");
+    const std::string openFile = dir.File("open in the root process");
+    std::ofstream(openFile) << "x";
+    const int inherited = open(openFile.c_str(), O_RDONLY);  // without close-on-exec
+    ASSERT_GE(inherited, 3);
+    const mode_t oldMask = umask(077);
+    const std::string out = dir.File("start");
+    LaunchInUserSession("/bin/sh", "-c \"{ umask; pwd; ls -l /proc/self/fd; env; } >" + out +
+                                       ".part && mv " + out + ".part " + out + "\"");
+    umask(oldMask);
+    close(inherited);
+
+    const std::string seen = ReadWhenWritten(out);
+    EXPECT_TRUE(seen.starts_with("0022\n/\n")) << seen;
+    EXPECT_EQ(seen.find("open in the root process"), std::string::npos) << seen;
+    for (const char* kept : {"\nLANG=de_DE.UTF-8\n", "\nhttps_proxy=http://proxy.example:3128\n",
+                             "\nPATH=/usr/local/bin:/usr/bin:/bin\n", "\nUSER=nobody\n"}) {
+        EXPECT_NE(seen.find(kept), std::string::npos) << kept << " in\n" << seen;
+    }
+    for (const char* dropped : {"LD_PRELOAD", "VELUNDER_MACHINE_STORE"}) {
+        EXPECT_EQ(seen.find(dropped), std::string::npos) << dropped << " in\n" << seen;
+    }
 }
 
 TEST_F(StartAsUserTest, UnknownUserStartsNothing) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/SettingsKeys.h"
 #include "maker/Base64Encode.h"
@@ -18,6 +22,7 @@ using Args = std::vector<std::string>;
 
 constexpr const char* kHost = "status.example.com";
 constexpr const char* kPath = "/ovra/status.cfm";
+constexpr uid_t kConsoleUser = 1000;
 
 class StatusReportTest : public ::testing::Test {
 protected:
@@ -34,6 +39,7 @@ protected:
         SetPot(settings::kProductVer, RegValue::Sz("2.01.100"));
         SetPot(settings::kPotEnabled, RegValue::Dword(1));
         SetPot(settings::kZipCode, RegValue::Sz("10115"));
+        session.user = kConsoleUser;
     }
     ~StatusReportTest() override { std::filesystem::current_path(m_savedCwd); }
 
@@ -78,7 +84,7 @@ TEST_F(StatusReportTest, StartsTheReporterWithHostPathAndForm) {
     const auto& spawned = SendReport();
     ASSERT_EQ(spawned.size(), 1u);
     EXPECT_EQ(spawned[0].argv, (Args{Reporter(), kHost, kPath, Body("10115", "2.01.100")}));
-    EXPECT_EQ(spawned[0].asUser, std::nullopt);
+    EXPECT_EQ(spawned[0].asUser, kConsoleUser);
 }
 
 TEST_F(StatusReportTest, EnabledDecidesWhetherTheReporterStarts) {
@@ -116,11 +122,10 @@ TEST_F(StatusReportTest, MissingZipCodeLeavesItsValueEmpty) {
 TEST_F(StatusReportTest, FirstMissingInstallerValueEmptiesTheLaterOnes) {
     struct Case {
         const char* missing;
-        Args expected;  // the host comes back from the key whenever it is there
+        Args expected;  // the host comes back from the key whenever it is there; {}: no start
     };
-    const std::string folder = Folder() + "/";
     const Case cases[] = {
-        {settings::kHttpClient, {folder, kHost, Body("10115", "")}},
+        {settings::kHttpClient, {}},
         {settings::kHttpServerUrl, {Reporter(), kHost, Body("10115", "")}},
         {settings::kHttpServer, {Reporter(), kPath, Body("10115", "")}},
         {settings::kProductVer, {Reporter(), kHost, kPath, Body("10115", "")}},
@@ -134,8 +139,76 @@ TEST_F(StatusReportTest, FirstMissingInstallerValueEmptiesTheLaterOnes) {
         SetPot(settings::kProductVer, RegValue::Sz("2.01.100"));
         DeletePot(c.missing);
         const auto& spawned = SendReport();
-        ASSERT_EQ(spawned.size(), 1u);
-        EXPECT_EQ(spawned[0].argv, c.expected);
+        ASSERT_EQ(spawned.size(), c.expected.empty() ? 0u : 1u);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(spawned[0].argv, c.expected);
+        }
+    }
+}
+
+// The store is written by every administrator: its value may only pick the one reporter.
+TEST_F(StatusReportTest, OnlyTheReporterNamedStatpostIsStarted) {
+    struct Case {
+        const char* client;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"statpost", true},  {"../x/evil", false}, {"/bin/sh", false}, {"statpost/..", false},
+        {"Statpost", false}, {"statpost ", false}, {"", false},        {"sub/statpost", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.client);
+        launcher.spawned.clear();
+        SetPot(settings::kHttpClient, RegValue::Sz(c.client));
+        const auto& spawned = SendReport();
+        ASSERT_EQ(spawned.size(), c.starts ? 1u : 0u);
+        if (c.starts) {
+            EXPECT_EQ(spawned[0].argv[0], Reporter());
+        }
+    }
+}
+
+// As root with nobody at the console, the reporter would otherwise run as root.
+TEST_F(StatusReportTest, AsRootWithNobodyAtTheConsoleNothingStarts) {
+    if (geteuid() != 0) GTEST_SKIP() << "the rule for a root caller";
+    session.user = std::nullopt;
+    SetPot(settings::kHttpClient, RegValue::Sz("../x/evil"));
+    EXPECT_TRUE(SendReport().empty());
+    SetPot(settings::kHttpClient, RegValue::Sz("statpost"));
+    EXPECT_TRUE(SendReport().empty());
+}
+
+// A program folder others could change is no place to take the reporter or the server files
+// from: nothing starts, and the host stays as read.
+TEST_F(StatusReportTest, UntrustedProgramFolderStartsNothingAndReadsNoMarker) {
+    if (geteuid() != 0) GTEST_SKIP() << "gives the folder to another user";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const std::string link = system.dir.File("link to QEL Velunder");
+    std::filesystem::create_directory_symlink(Folder(), link);
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string programFolder;
+    };
+    const Case cases[] = {
+        {"group-writable", [&] { chmod(Folder().c_str(), 0775); }, Folder()},
+        {"writable by others", [&] { chmod(Folder().c_str(), 0757); }, Folder()},
+        {"owned by another user", [&] { chown(Folder().c_str(), nobody->pw_uid, -1); }, Folder()},
+        {"reached through a link", [] {}, link},
+    };
+    Touch("dev.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        launcher.spawned.clear();
+        c.spoil();
+        systemInfo.programPath = c.programFolder + "/velunder";
+        EXPECT_TRUE(SendReport().empty());
+        std::string host = "as-read.example.com";
+        ResolveReportServer(host);
+        EXPECT_EQ(host, "as-read.example.com");
+        chmod(Folder().c_str(), 0755);
+        chown(Folder().c_str(), 0, -1);
     }
 }
 
@@ -212,13 +285,6 @@ TEST_F(StatusReportTest, BlankInTheHostMakesMoreThanThreeArguments) {
     ASSERT_EQ(spawned.size(), 1u);
     EXPECT_EQ(spawned[0].argv.size(), 5u) << "statpost ends without posting then";
     EXPECT_EQ(spawned[0].argv[0], Reporter()) << "the quoted program path stays whole";
-}
-
-TEST_F(StatusReportTest, ConsoleUserRunsTheReporter) {
-    session.user = 1000;
-    const auto& spawned = SendReport();
-    ASSERT_EQ(spawned.size(), 1u);
-    EXPECT_EQ(spawned[0].asUser, 1000u);
 }
 
 TEST_F(StatusReportTest, UnknownProgramFolderStartsNothing) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -149,6 +151,55 @@ TEST_F(UsageRecorderTest, WithoutAStateFolderNothingIsRecorded) {
     EXPECT_FALSE(recorder.Start());
     EXPECT_FALSE(recorder.IsRecording());
     EXPECT_FALSE(recorder.RecordVisit(2, 5));
+}
+
+// A copy run as root with a user's variables (HOME or XDG_STATE_HOME kept through sudo) must not
+// be led into a folder of the system such as /var/lib/velunder: that folder keeps its mode and
+// gets no file, and nothing is recorded.
+TEST_F(UsageRecorderTest, StateFolderReachedThroughALinkOrOfAnotherUserIsLeftAlone) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        // Lays out the state home; gives the folder that must stay as it is.
+        std::function<std::string(const std::string& stateHome, const std::string& systemFolder)>
+            plant;
+    };
+    const Case kCases[] = {
+        {"the state folder is a link",
+         [](const std::string& stateHome, const std::string& systemFolder) {
+             fs::create_directories(stateHome);
+             fs::create_directory_symlink(systemFolder + "/velunder", stateHome + "/velunder");
+             return systemFolder + "/velunder";
+         }},
+        {"the state home is a link",
+         [](const std::string& stateHome, const std::string& systemFolder) {
+             fs::create_directory_symlink(systemFolder, stateHome);
+             return systemFolder + "/velunder";
+         }},
+        {"the state folder belongs to another user",
+         [](const std::string& stateHome, const std::string&) {
+             const std::string folder = stateHome + "/velunder";
+             fs::create_directories(folder);
+             fs::permissions(folder, fs::perms(0755));
+             return ::chown(folder.c_str(), 65534, 65534) == 0 ? folder : std::string();
+         }},
+    };
+    int n = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string stateHome = system.dir.File("state-" + std::to_string(n));
+        const std::string systemFolder = system.dir.File("system-" + std::to_string(n++));
+        fs::create_directories(systemFolder + "/velunder");
+        fs::permissions(systemFolder + "/velunder", fs::perms(0755));
+        const std::string watched = c.plant(stateHome, systemFolder);
+        if (watched.empty()) continue;  // only root gives a folder away
+        system.env.Set("XDG_STATE_HOME", stateHome);
+
+        UsageRecorder recorder;
+        EXPECT_FALSE(recorder.Start());
+        EXPECT_EQ(fs::status(watched).permissions(), fs::perms(0755));
+        EXPECT_FALSE(fs::exists(watched + "/datalog.trk"));
+    }
 }
 
 // A second copy of the program makes its own file; the first one's end must leave it alone.

@@ -13,10 +13,11 @@ namespace fs = std::filesystem;
 namespace testenv {
 
 FakeSystemRoot::FakeSystemRoot() {
-    for (const char* dir :
-         {"sys/power", "proc", "var/lib/velunder", "etc/initramfs-tools/conf.d"}) {
+    for (const char* dir : {"sys/power", "proc", "var/lib/velunder/hibernate",
+                            "etc/initramfs-tools/conf.d", "etc/systemd/system/swap.target.wants"}) {
         fs::create_directories(File(dir));
     }
+    fs::permissions(File("var/lib/velunder/hibernate"), fs::perms::owner_all);
     Write("sys/power/state", "freeze mem disk\n");
     Write("sys/power/resume", "0:0\n");
     Write("sys/power/resume_offset", "0\n");

@@ -1,7 +1,8 @@
 #pragma once
 // A folder that stands for "/" to the power stand-in: a kernel that can hibernate (no resume
-// location yet, no swap in use), 16 MiB of memory, the folders the hibernation file and the
-// boot record go to. The swap file made in it is real, on the test machine's temporary folder.
+// location yet, no swap in use), 16 MiB of memory, the folders the hibernation file (root-only,
+// as the package makes it), the boot record and systemd's units go to. The swap file made in it is
+// real, on the test machine's temporary folder.
 
 #include <map>
 #include <string>

@@ -2,6 +2,7 @@
 // show (take a named mutex, add to a shared counter, report how it was started) and reports on
 // standard output, one line at a time.
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -115,6 +116,47 @@ int Now() {
     return 0;
 }
 
+// read-machine STORE KEY NAME: reads a DWORD of the machine hive at STORE, as any program of the
+// running user would; prints "ok VALUE", "notfound", "unavailable" or "busy", then the store's
+// error on standard error.
+int ReadMachine(const std::string& store, const std::string& key, const std::string& name) {
+    platform::RegistryStore registry(platform::RegHive::LocalMachine, store);
+    platform::RegValue value;
+    switch (registry.GetValue(key, name, &value)) {
+        case platform::RegResult::Ok: {
+            std::uint32_t number = 0;
+            for (std::size_t i = value.data.size(); i-- > 0;) number = number << 8 | value.data[i];
+            std::cout << "ok " << number << std::endl;
+            break;
+        }
+        case platform::RegResult::NotFound:
+            std::cout << "notfound" << std::endl;
+            break;
+        case platform::RegResult::Busy:
+            std::cout << "busy" << std::endl;
+            break;
+        default:
+            std::cout << "unavailable" << std::endl;
+    }
+    std::cerr << registry.LastError() << std::endl;
+    return 0;
+}
+
+// cut-short STORE: changes the store in one transaction that overflows SQLite's page cache, so
+// that the database file itself is changed before the end, and dies before committing: the
+// journal left beside the store is hot, as after a crash or a power cut.
+int CutShort(const std::string& store) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
+    const char* sql =
+        "PRAGMA cache_size = 2; BEGIN IMMEDIATE;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+        "  INSERT INTO reg_values(key, fold, name, type, data)"
+        "  SELECT 'cut', 'v' || i, 'v' || i, 3, randomblob(4000) FROM n;";
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return 1;
+    _exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +167,8 @@ int main(int argc, char** argv) {
     if (command == "try" && argc == 5) return Try(argv[2], argv[3], std::stol(argv[4]));
     if (command == "report" && argc >= 3) return Report(argv[2], argc - 3, argv + 3);
     if (command == "now") return Now();
-    std::cerr << "usage: increment|hold|open|try|report|now ...\n";
+    if (command == "cut-short" && argc == 3) return CutShort(argv[2]);
+    if (command == "read-machine" && argc == 5) return ReadMachine(argv[2], argv[3], argv[4]);
+    std::cerr << "usage: increment|hold|open|try|report|now|cut-short|read-machine ...\n";
     return 2;
 }

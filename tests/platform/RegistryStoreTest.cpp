@@ -404,7 +404,8 @@ TEST(RegistryStorePathTest, HiveFilesFollowTheEnvironment) {
         ScopedEnv machine("VELUNDER_MACHINE_STORE", std::nullopt);
         ScopedEnv user("VELUNDER_USER_STORE", std::nullopt);
         ScopedEnv xdg("XDG_CONFIG_HOME", std::nullopt);
-        EXPECT_EQ(RegistryStore::PathOf(RegHive::LocalMachine), "/var/lib/velunder/machine.db");
+        EXPECT_EQ(RegistryStore::PathOf(RegHive::LocalMachine),
+                  "/var/lib/velunder/settings/machine.db");
         EXPECT_EQ(RegistryStore::PathOf(RegHive::CurrentUser),
                   "/home/someone/.config/velunder/user.db");
         ScopedEnv relative("XDG_CONFIG_HOME", "relative/config");

@@ -34,7 +34,7 @@ protected:
     }
 
     EventLogTestEnv env;
-    EventLogStore store{settings::kEventloggingKey};
+    EventLogStore store{settings::kEventloggingKey, EventLogStore::Writer::User};
 };
 
 TEST_F(EventLogConcurrencyTest, FourWritersAndTwoReadersKeepEveryRecordWhole) {

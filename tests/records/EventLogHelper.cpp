@@ -34,7 +34,8 @@ int Fail(const std::string& what) {
 }
 
 int Write(int writer, int count) {
-    EventLogStore store(settings::kEventloggingKey);
+    // A writer that follows MaxSize, as a user's does, whoever runs the test.
+    EventLogStore store(settings::kEventloggingKey, EventLogStore::Writer::User);
     int retries = 0;
     for (int seq = 0; seq < count;) {
         EventLogRecord r;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -32,7 +33,7 @@ protected:
     }
 
     EventLogTestEnv env;
-    EventLogStore store{settings::kEventloggingKey};
+    EventLogStore store{settings::kEventloggingKey, EventLogStore::Writer::User};
 };
 
 TEST_F(EventLogStoreTest, AppendWritesLittleEndianRecordsOldestFirst) {
@@ -130,10 +131,21 @@ TEST_F(EventLogStoreTest, LogOfFourGibibytesIsEmptiedBeforeTheAppend) {
     EXPECT_EQ(Codes(env.ReadLog()), Codes({Numbered(2)}));
 }
 
+// Every user may read the new log and its folder, and only their owner change them, whatever the
+// writer's umask lets through.
 TEST_F(EventLogStoreTest, MissingFileIsCreatedWithItsFolderOneLevelDeep) {
-    std::filesystem::remove_all(env.system.dir.Path() / "logs");
-    ASSERT_EQ(store.Append(Numbered(0)), RESULT_OK);
+    const std::filesystem::path folder = std::filesystem::path(env.LogPath()).parent_path();
+    std::filesystem::remove_all(folder);
+    const mode_t umaskBefore = ::umask(0);
+    const ErrCode appended = store.Append(Numbered(0));
+    ::umask(umaskBefore);
+    ASSERT_EQ(appended, RESULT_OK);
     EXPECT_EQ(Codes(env.ReadLog()), Codes({Numbered(0)}));
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    ASSERT_EQ(::stat(env.LogPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
 
     const std::string deep = env.system.dir.File("a/b/eventlog.dat");
     env.SetMachineValue(settings::kEventloggingKey, settings::kImagePath, deep);
@@ -143,7 +155,8 @@ TEST_F(EventLogStoreTest, MissingFileIsCreatedWithItsFolderOneLevelDeep) {
 
 TEST_F(EventLogStoreTest, WindowsImagePathIsMappedThroughTheDriveTable) {
     env.system.env.Set("VELUNDER_DRIVES", "D=" + env.system.dir.Path().string());
-    env.SetMachineValue(settings::kEventloggingKey, settings::kImagePath, "D:\\logs\\eventlog.dat");
+    env.SetMachineValue(settings::kEventloggingKey, settings::kImagePath,
+                        "D:\\var\\lib\\velunder\\eventlog.dat");
     ASSERT_EQ(store.Append(Numbered(7)), RESULT_OK);
     EXPECT_EQ(Codes(env.ReadLog()), Codes({Numbered(7)}));
 }
@@ -230,8 +243,38 @@ TEST_F(EventLogStoreTest, ImagePathThatIsNotARegularFileCannotBeOpened) {
     for (const std::string& path : {folder, pipe}) {
         env.SetMachineValue(settings::kEventloggingKey, settings::kImagePath, path);
         for (const auto& [name, op] : kOperations) {
-            if (std::string(name) == "Clear") continue;
             EXPECT_EQ(op(store), RESULT_UNSET) << name << " on " << path;
+        }
+        EXPECT_TRUE(std::filesystem::exists(path)) << "Clear removes only a log";
+    }
+}
+
+// ImagePath may name a place where others can put a link (the settings folder is shared by the
+// administrators' group): a writer neither writes through a link at the log's name, nor makes its
+// target, nor removes it in place of the log. Readers may follow it: they change nothing.
+TEST_F(EventLogStoreTest, WriterNeverFollowsALinkAtTheLogsName) {
+    const std::string target = env.system.dir.File("target");
+    const std::string link = env.system.dir.File("link.dat");
+    for (const bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "link to a file" : "link to nothing");
+        std::filesystem::remove(target);
+        std::filesystem::remove(link);
+        if (targetExists) {
+            std::ofstream(target) << std::string(400, 'k');
+            std::filesystem::permissions(target, std::filesystem::perms::owner_read);
+        }
+        std::filesystem::create_symlink(target, link);
+        env.SetMachineValue(settings::kEventloggingKey, settings::kImagePath, link);
+        env.SetMaxSize(0);
+
+        EXPECT_EQ(store.Append(Numbered(1)), RESULT_UNSET);
+        EXPECT_EQ(store.Clear(), RESULT_UNSET);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        ASSERT_EQ(std::filesystem::exists(target), targetExists);
+        if (targetExists) {
+            EXPECT_EQ(std::filesystem::file_size(target), 400u);
+            EXPECT_EQ(std::filesystem::status(target).permissions(),
+                      std::filesystem::perms::owner_read);
         }
     }
 }

@@ -7,8 +7,9 @@
 #include "core/SettingsKeys.h"
 #include "platform/RegistryStore.h"
 
-EventLogTestEnv::EventLogTestEnv() : m_logPath(system.dir.File("logs/eventlog.dat")) {
-    std::filesystem::create_directories(system.dir.Path() / "logs");
+EventLogTestEnv::EventLogTestEnv() : m_logPath(system.dir.File("var/lib/velunder/eventlog.dat")) {
+    std::filesystem::create_directories(system.dir.Path() / "var/lib/velunder");
+    system.env.Set("VELUNDER_SYSROOT", system.dir.Path().string());
     SetMachineValue(settings::kEventloggingKey, settings::kImagePath, m_logPath);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A private machine store, lock folder and event log for one test (in this process and in every
-// process it starts), with the Eventlogging values set so that the log is LogPath().
+// process it starts), with the Eventlogging values set so that the log is LogPath(). The test's
+// folder is also the system root, and the log lies where root's writer keeps it, as installed:
+// readers, a user's writer and root's writer all find the same file.
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 // statpost as a real process against a real HTTP server on loopback.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -176,6 +177,16 @@ TEST_F(StatpostTest, LogThatIsALinkIsNotFollowed) {
 
     std::ifstream in(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep\n");
+}
+
+// Nobody reads a FIFO planted in the log's place: a statpost that opened it to write would wait
+// for ever (the harness's time limit for this test ends such a run).
+TEST_F(StatpostTest, LogThatIsAFifoIsLeftAlone) {
+    testenv::RefusingLoopbackPort port;
+    ASSERT_GT(port.Port(), 0);
+    ASSERT_EQ(::mkfifo(LogPath().c_str(), 0600), 0);
+    EXPECT_EQ(RunStatpost({port.HostPort(), kPath, "Status=OTg="}), 0);
+    EXPECT_TRUE(std::filesystem::is_fifo(LogPath()));
 }
 
 TEST_F(StatpostTest, HostsThatCarryMoreThanAHostSendNothing) {

@@ -66,15 +66,6 @@ public:
         std::ofstream(temp, std::ios::binary) << text;
         std::rename(temp.c_str(), DevicePath().c_str());
     }
-    // A credentials file for the library, as an administrator would keep it.
-    std::string WriteCredentials(mode_t mode) {
-        const std::string path = dir.File("devgate.credentials");
-        Write("devgate.credentials",
-              std::string("user = ") + kUser + "\npassword = " + kPassword + "\n");
-        chmod(path.c_str(), mode);
-        return path;
-    }
-
     void StartDriver() { m_driver = Spawn("/lib/nut/dummy-ups", {"-a", kUps}); }
     void StopDriver() { Stop(m_driver); }
     void StartServer() { m_server = Spawn("/lib/nut/upsd", {}); }

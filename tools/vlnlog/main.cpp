@@ -22,7 +22,9 @@ constexpr char kUsage[] =
     "       vlnlog stats [--period 0..3]\n"
     "       vlnlog clear\n"
     "CODE is a number (decimal, or hexadecimal after 0x) or a name such as EVT_PROBLEM_1.\n"
-    "The log is the file named by Eventlogging\\ImagePath in the machine settings.\n";
+    "The log is the file named by Eventlogging\\ImagePath in the machine settings, and MaxSize\n"
+    "its limit in KiB. Run as root, append and clear keep to /var/lib/velunder/eventlog.dat\n"
+    "with the built-in limit of 16 KiB instead: the settings never choose what root writes.\n";
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "vlnlog: %s\n%s", message.c_str(), kUsage);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "platform/RegKeyPath.h"
 
@@ -69,6 +70,11 @@ std::string Trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return "";
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string_view TrimEnd(std::string_view text) {
+    const auto last = text.find_last_not_of(" \t");
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
 bool StartsWithFolded(const std::string& text, const std::string& prefix) {
@@ -237,14 +243,19 @@ private:
             pos = close + 1;
         }
         if (pos >= data.size() || data[pos] != ':') throw ParseError{"expected ':' after hex"};
-        std::string list = data.substr(pos + 1);
+        // Each line's part (up to a comment) is appended once: a long value runs over
+        // thousands of lines, and the list read so far must not be copied at every one.
+        std::string list;
+        std::string_view line = std::string_view(data).substr(pos + 1);
         for (;;) {
-            list = Trim(list.substr(0, list.find(';')));
-            if (list.empty() || list.back() != '\\') break;
-            list.pop_back();
+            line = TrimEnd(line.substr(0, line.find(';')));
+            const bool continues = !line.empty() && line.back() == '\\';
+            if (continues) line.remove_suffix(1);
+            list += line;
+            if (!continues) break;
             if (++*index >= m_lines.size()) throw ParseError{"the file ends inside a hex list"};
             m_line = static_cast<int>(*index + 1);
-            list += m_lines[*index];
+            line = m_lines[*index];
         }
         value.data = HexList(list);
         return value;

@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 
 #include "platform/RegKeyPath.h"
+#include "platform/UniqueFd.h"
+#include "tools/vlnreg/MachineStoreWriter.h"
 #include "tools/vlnreg/RegData.h"
 #include "tools/vlnreg/RegFileWriter.h"
 
@@ -29,6 +29,10 @@ namespace {
 
 constexpr const char* kNotFound =
     "The system was unable to find the specified registry key or value.";
+
+// Far beyond any settings file; a bigger input is a mistake (or /dev/zero) and would only fill
+// the memory.
+constexpr std::size_t kMaxImportBytes = 64u << 20;
 
 constexpr const char* kUsage =
     "Usage:\n"
@@ -247,6 +251,67 @@ RegResult ApplyChange(RegTransaction& t, const RegFileChange& change) {
     return deletes && result == RegResult::NotFound ? RegResult::Ok : result;
 }
 
+// Whether any of the changes goes to the hive.
+bool Names(const std::vector<RegFileChange>& changes, RegHive hive) {
+    return std::any_of(changes.begin(), changes.end(),
+                       [hive](const RegFileChange& change) { return change.key.hive == hive; });
+}
+
+// Called before the first change to the machine store (see MachineStoreWriter.h). userHiveToo:
+// the same run changes the current user's store, which the identity given up to cannot reach.
+bool ReadyToChangeMachineStore(bool userHiveToo, std::string* error) {
+    const std::string path = RegistryStore::PathOf(RegHive::LocalMachine);
+    if (!RootMustDropToChange(path)) return true;
+    if (userHiveToo) {
+        *error =
+            "As root, vlnreg changes the machine settings as user nobody of their folder's group, "
+            "who cannot change root's own settings: import the HKEY_CURRENT_USER keys from a "
+            "file of their own.";
+        return false;
+    }
+    return DropToStoreGroup(path, error);
+}
+
+// A .reg file whole: a regular file only (a FIFO or a device would never end or never start) of
+// at most kMaxImportBytes.
+bool ReadRegFile(const std::string& path, std::string* bytes, std::string* error) {
+    const platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || fstat(fd.Get(), &st) != 0) {
+        *error = "Cannot read " + path + ": " + std::strerror(errno) + ".";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *error = "Cannot import " + path + ": it is not a regular file.";
+        return false;
+    }
+    const std::string tooBig = "Cannot import " + path + ": it is larger than " +
+                               std::to_string(kMaxImportBytes >> 20) + " MiB.";
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxImportBytes) {
+        *error = tooBig;
+        return false;
+    }
+    // The size may change while the file is read; the limit holds for what is read.
+    bytes->resize(kMaxImportBytes + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        const ssize_t n = read(fd.Get(), bytes->data() + filled, bytes->size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = "Cannot read " + path + ": " + std::strerror(errno) + ".";
+            return false;
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+        if (filled > kMaxImportBytes) {
+            *error = tooBig;
+            return false;
+        }
+    }
+    bytes->resize(filled);
+    return true;
+}
+
 bool WriteWholeFile(const std::string& path, const std::string& text, std::string* error) {
     // Written beside the target and renamed over it, so an existing file is never left half
     // overwritten.
@@ -310,6 +375,9 @@ int VlnReg::Add(const Options& options) {
     const auto key = KeyArgument(options.positionals[0], &error);
     if (!key) return Fail(error);
     if (key->IsRoot()) return Fail("Nothing can be added to a root key itself.");
+    if (key->hive == RegHive::LocalMachine && !ReadyToChangeMachineStore(false, &error)) {
+        return Fail(error);
+    }
     RegistryStore store(key->hive);
     if (!options.Has("v") && !options.Has("ve")) {
         if (options.Has("t") || options.Has("d")) return Fail("/t and /d need /v or /ve.");
@@ -348,6 +416,9 @@ int VlnReg::Delete(const Options& options) {
     if (!key) return Fail(error);
     if (!options.Has("f")) return Fail("Deleting asks no questions here: add /f to confirm.");
     if (key->IsRoot()) return Fail("A root key cannot be deleted.");
+    if (key->hive == RegHive::LocalMachine && !ReadyToChangeMachineStore(false, &error)) {
+        return Fail(error);
+    }
     RegistryStore store(key->hive);
     // Looked at first without writing, so that deleting from a store that does not exist yet
     // does not create it.
@@ -397,10 +468,7 @@ RegResult VlnReg::ApplyAll(const std::vector<RegFileChange>& changes, std::strin
         }
         return true;
     };
-    auto names = [&](RegHive hive) {
-        return std::any_of(changes.begin(), changes.end(),
-                           [hive](const RegFileChange& change) { return change.key.hive == hive; });
-    };
+    auto names = [&](RegHive hive) { return Names(changes, hive); };
     RegistryStore machine(RegHive::LocalMachine);
     RegistryStore user(RegHive::CurrentUser);
     RegistryStore* told = &machine;
@@ -424,15 +492,16 @@ RegResult VlnReg::ApplyAll(const std::vector<RegFileChange>& changes, std::strin
 
 int VlnReg::Import(const Options& options) {
     const std::string& path = options.positionals[0];
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail("Cannot read " + path + ": " + std::strerror(errno) + ".");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return Fail("Cannot read " + path + ".");
+    std::string bytes;
+    std::string error;
+    if (!ReadRegFile(path, &bytes, &error)) return Fail(error);
 
     std::vector<RegFileChange> changes;
-    std::string error;
-    if (!RegFileReader::Parse(bytes.str(), &changes, &error)) return Fail(path + ": " + error);
+    if (!RegFileReader::Parse(bytes, &changes, &error)) return Fail(path + ": " + error);
+    if (Names(changes, RegHive::LocalMachine) &&
+        !ReadyToChangeMachineStore(Names(changes, RegHive::CurrentUser), &error)) {
+        return Fail(error);
+    }
     std::string failure;
     const RegResult result = ApplyAll(changes, &failure);
     if (result != RegResult::Ok) {

@@ -2,13 +2,11 @@
 
 #include <QPainter>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
-#include "core/RegistryKey.h"
-#include "core/SettingsKeys.h"
 #include "core/StatusWord.h"
 #include "devgate/Devgate.h"
+#include "maker/InstallFolder.h"
 #include "maker/UsageRecorder.h"
 #include "platform/WinPath.h"
 #include "ui/base/CommandIds.h"
@@ -220,12 +218,9 @@ void CVelunderView::ShowPageHelp() {
 void CVelunderView::OpenHelp(const std::string& topic) {
     PageHost& app = App();
     app.Usage().RecordVisit(kUsageHelp, kUsageHelpScreen);
-    char installPath[260] = {};
-    CRegistryKey product(settings::kProductKey, HKEY_LOCAL_MACHINE, false);
-    if (!product.ReadString260(settings::kInstallPath, installPath)) return;
-    const std::string helpPath =
-        std::string(installPath, strnlen(installPath, sizeof installPath)) + "\\" +
-        app.HelpFileName();
+    const std::optional<std::string> installPath = InstallPathText();
+    if (!installPath) return;
+    const std::string helpPath = *installPath + "\\" + app.HelpFileName();
     app.SetLastHelpResult(HelpViewer::Get().DisplayTopic(helpPath + "::/" + topic));
 }
 

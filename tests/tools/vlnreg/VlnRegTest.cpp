@@ -1,5 +1,9 @@
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/RegistryStore.h"
@@ -490,6 +494,145 @@ TEST_F(VlnRegTest, ReadingAndDeletingNeverCreateAStore) {
         EXPECT_EQ(Run(args).exitCode, 1) << args[0];
     }
     EXPECT_FALSE(testenv::FileExists(m_machine));
+}
+
+// The file's lines: a value of `bytes` bytes, 16 on each continuation line, with the blanks and
+// comments that editors leave.
+std::string LongHexValue(std::size_t bytes, std::vector<std::uint8_t>* expected) {
+    std::string text =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Long]\n\"Big\"=hex:";
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const auto byte = static_cast<std::uint8_t>(i * 7);
+        expected->push_back(byte);
+        static const char* kDigits = "0123456789abcdef";
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+        if (i + 1 == bytes) break;
+        text += ',';
+        if (i % 16 == 15) text += i % 32 == 31 ? " \\ ; note\n  " : "\\\n  ";
+    }
+    return text + "\n";
+}
+
+TEST_F(VlnRegTest, AValueOverManyContinuationLinesKeepsEveryByteOnce) {
+    std::vector<std::uint8_t> expected;
+    const auto run = Run({"import", WriteRegFile("long.reg", LongHexValue(200000, &expected))});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Get(RegHive::CurrentUser, "Long", "Big") == RegValue::Binary(expected));
+}
+
+struct ImportInput {
+    const char* what;
+    std::function<std::string(const std::string& dir)> make;
+    const char* says;
+};
+
+TEST_F(VlnRegTest, ImportReadsOnlyARegularFileOfAtMost64MiB) {
+    const ImportInput inputs[] = {
+        {"a FIFO",
+         [](const std::string& dir) {
+             mkfifo((dir + "/fifo.reg").c_str(), 0600);
+             return dir + "/fifo.reg";
+         },
+         "not a regular file"},
+        {"a device that never ends", [](const std::string&) { return std::string("/dev/zero"); },
+         "not a regular file"},
+        {"a file over the limit",
+         [](const std::string& dir) {
+             const std::string path = dir + "/huge.reg";
+             testenv::WriteFile(path, "Windows Registry Editor Version 5.00\n");
+             std::filesystem::resize_file(path, (64u << 20) + 1);
+             return path;
+         },
+         "larger than 64 MiB"},
+    };
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.what);
+        testenv::ChildProcess import({VLNREG_PROGRAM, "import", input.make(m_dir.Path())});
+        // Generous for a loaded machine; a reader still busy by then waits for ever.
+        const auto run = import.Wait(std::chrono::seconds(30));
+        ASSERT_TRUE(run) << "the import hangs";
+        EXPECT_EQ(run->exitCode, 1);
+        EXPECT_NE(run->err.find(input.says), std::string::npos) << run->err;
+    }
+    EXPECT_FALSE(testenv::FileExists(m_machine));
+    EXPECT_FALSE(testenv::FileExists(m_user));
+}
+
+// vlnreg run as root (as with sudo) on a machine store in a folder the administrators' group
+// may write: it changes only what the group may change, as nobody of that group.
+struct RootCase {
+    const char* what;
+    mode_t folderMode;
+    bool folderOfSudo;
+    mode_t fileMode;
+    bool fileOfSudo;
+    int exitCode;
+    const char* says;
+};
+
+TEST_F(VlnRegTest, RootChangesTheGroupsStoreWithTheGroupsRightsOnly) {
+    if (geteuid() != 0) GTEST_SKIP() << "runs vlnreg as root";
+    const struct group* sudo = getgrnam("sudo");
+    ASSERT_TRUE(sudo);
+    chmod(m_dir.Path().c_str(), 0755);  // nobody passes through to the store, as to /var/lib
+    const RootCase cases[] = {
+        {"the installed layout", 02775, true, 0664, true, 0, "completed successfully"},
+        {"a store the group may not write", 02775, true, 0644, false, 1, "no permission"},
+        {"a writable folder of the root group", 0775, false, 0664, false, 1, "root group"},
+        {"a folder only root may change", 0755, false, 0644, false, 0, "completed successfully"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = m_dir / ("settings" + std::to_string(++n));
+        std::filesystem::create_directory(folder);
+        m_env.push_back(
+            std::make_unique<ScopedEnv>("VELUNDER_MACHINE_STORE", folder + "/machine.db"));
+        ASSERT_EQ(Run({"add", "HKLM\\K", "/v", "v", "/t", "REG_DWORD", "/d", "1"}).exitCode, 0);
+        chown(folder.c_str(), 0, c.folderOfSudo ? sudo->gr_gid : 0);
+        chmod(folder.c_str(), c.folderMode);
+        chown((folder + "/machine.db").c_str(), 0, c.fileOfSudo ? sudo->gr_gid : 0);
+        chmod((folder + "/machine.db").c_str(), c.fileMode);
+
+        const auto run = Run({"add", "HKLM\\K", "/v", "v", "/t", "REG_DWORD", "/d", "2", "/f"});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << run.out << run.err;
+        EXPECT_EQ(Get(RegHive::LocalMachine, "K", "v"), RegValue::Dword(c.exitCode == 0 ? 2 : 1));
+        struct stat st {};
+        EXPECT_EQ(stat((folder + "/machine.db").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u) << "the store stays root's";
+    }
+}
+
+TEST_F(VlnRegTest, RootImportsIntoTheGroupsStoreAndItsOwnOnlySeparately) {
+    if (geteuid() != 0) GTEST_SKIP() << "runs vlnreg as root";
+    chmod(m_dir.Path().c_str(), 0755);
+    ImportSample();
+    const struct group* sudo = getgrnam("sudo");
+    ASSERT_TRUE(sudo);
+    const std::string folder = m_dir / "settings";
+    std::filesystem::create_directory(folder);
+    std::filesystem::rename(m_machine, folder + "/machine.db");
+    m_env.push_back(std::make_unique<ScopedEnv>("VELUNDER_MACHINE_STORE", folder + "/machine.db"));
+    chown(folder.c_str(), 0, sudo->gr_gid);
+    chmod(folder.c_str(), 02775);
+    chown((folder + "/machine.db").c_str(), 0, sudo->gr_gid);
+    chmod((folder + "/machine.db").c_str(), 0664);
+    const std::string before = Dump(RegHive::LocalMachine);
+
+    const auto both = Run({"import", WriteRegFile("both.reg", kSample)});
+    EXPECT_EQ(both.exitCode, 1);
+    EXPECT_NE(both.err.find("file of their own"), std::string::npos) << both.err;
+    EXPECT_EQ(Dump(RegHive::LocalMachine), before);
+
+    const auto machineOnly = Run({"import", WriteRegFile("machine.reg", R"(REGEDIT4
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\New]
+"A"=dword:00000001
+)")});
+    EXPECT_EQ(machineOnly.exitCode, 0) << machineOnly.err;
+    EXPECT_EQ(Get(RegHive::LocalMachine, "SOFTWARE\\New", "A"), RegValue::Dword(1));
 }
 
 }  // namespace

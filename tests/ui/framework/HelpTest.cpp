@@ -1,9 +1,12 @@
 // Help: the page's topic addressed in the help file of the installation folder, and the help
 // window reading topics from the compiled file.
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QTest>
 #include <QTextDocument>
+#include <filesystem>
 
 #include "UiTestSupport.h"
 #include "ui/framework/CHelpWindow.h"
@@ -57,6 +60,21 @@ TEST_F(PageHelpTest, WithoutAnInstallationFolderNothingOpens) {
     platform::RegistryStore(platform::RegHive::LocalMachine)
         .DeleteValue(settings::kProductKey, settings::kInstallPath);
     Front()->OnCommand(ID_HELP_BUTTON, 0);
+    EXPECT_TRUE(m_help.requests.empty());
+}
+
+// A help file from a folder others could change would let them steer the help window.
+TEST_F(PageHelpTest, AnInstallationFolderOthersCouldChangeOpensNothing) {
+    ASSERT_TRUE(StartApp());
+    const std::string link = Dir() + "/link";
+    std::filesystem::create_directory_symlink(Dir(), link);
+    SetString(settings::kProductKey, settings::kInstallPath, link);
+    Front()->OnCommand(ID_HELP_BUTTON, 0);
+
+    SetString(settings::kProductKey, settings::kInstallPath, Dir());
+    ASSERT_EQ(chmod(Dir().c_str(), 0770), 0);
+    Front()->OnCommand(ID_HELP_BUTTON, 0);
+    chmod(Dir().c_str(), 0700);
     EXPECT_TRUE(m_help.requests.empty());
 }
 

@@ -121,8 +121,10 @@ protected:
         record.code = code;
         return record;
     }
+    // Written at ImagePath as a user's writer writes it, whoever runs the tests (root's writer
+    // keeps to its own fixed log).
     static void LogProblemDaysAgo(int days) {
-        EventLogStore store(settings::kEventloggingKey);
+        EventLogStore store(settings::kEventloggingKey, EventLogStore::Writer::User);
         ASSERT_EQ(store.Append(ProblemDaysAgo(days)), RESULT_OK);
     }
 

@@ -41,6 +41,8 @@ protected:
         SetString(settings::kPotKey, settings::kHttpServerUrl, kReportPath);
         SetString(settings::kPotKey, settings::kHttpServer, kReportHost);
         SetString(settings::kPotKey, settings::kProductVer, "2.01.100");
+        // Someone is at the console: a root test run starts the reporter as that user.
+        m_session.user = 1000;
         ASSERT_TRUE(m_host.usage.Start());
     }
     void TearDown() override {

@@ -43,7 +43,7 @@ protected:
     }
 
     void Log(std::initializer_list<EventLogRecord> records) {
-        EventLogStore store(settings::kEventloggingKey);
+        EventLogStore store(settings::kEventloggingKey, EventLogStore::Writer::User);
         for (const EventLogRecord& r : records) ASSERT_EQ(store.Append(r), RESULT_OK);
     }
     void Begin() {

@@ -2,6 +2,8 @@
 // three buttons, what Apply and Defaults store, the question on leaving, and the link that
 // switches hibernation on.
 
+#include <sys/stat.h>
+
 #include <QPushButton>
 
 #include "SettingsPageStory.h"
@@ -403,6 +405,18 @@ TEST_F(RuntimePageTest, EditsSurviveTheUpsGoingAndComingBack) {
     EXPECT_EQ(page->RemainingList()->currentIndex(), 3);
     EXPECT_EQ(page->Edited().remaining, 8u);
     EXPECT_TRUE(ApplyAndCancelEnabled(page));
+}
+
+// The switch tool may run as root: a folder others could change is no place to start it from.
+TEST_F(RuntimePageTest, AnInstallationFolderOthersCouldChangeStartsNothing) {
+    Install({});
+    CRuntime* page = Open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(chmod(Dir().c_str(), 0770), 0);
+    m_modal.answers = {IDOK};
+    Click(page->HibernationLink());
+    EXPECT_TRUE(m_launcher.spawned.empty());
+    chmod(Dir().c_str(), 0700);
 }
 
 TEST_F(RuntimePageTest, WithoutAnInstallationFolderConfirmingStartsNothing) {

@@ -260,7 +260,7 @@ TEST_F(SelfTestPageTest, WithoutTheRightToChangeSettingsThePageCannotStartATest)
 TEST_F(SelfTestPageTest, TheLastResultComesFromTheLog) {
     EventLogRecord passed = ProblemDaysAgo(2, EVT_SELFTEST_1);
     {
-        EventLogStore store(settings::kEventloggingKey);
+        EventLogStore store(settings::kEventloggingKey, EventLogStore::Writer::User);
         ASSERT_EQ(store.Append(passed), RESULT_OK);
     }
     Begin();

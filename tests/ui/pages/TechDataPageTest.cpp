@@ -60,7 +60,7 @@ protected:
         SetString(settings::kTechnicalDataKey, settings::kUPSSerialNumber, "QX1234567");
         SetString(settings::kTechnicalDataKey, settings::kUPSFirmware, "FW 1.2");
         SetString(settings::kProductKey, settings::kVersion, "2.01.100");
-        EventLogStore log(settings::kEventloggingKey);
+        EventLogStore log(settings::kEventloggingKey, EventLogStore::Writer::User);
         ASSERT_EQ(log.Append(SelfTestOn(2026, 3, 2, EVT_SELFTEST_0)), RESULT_OK);
         ASSERT_EQ(log.Append(SelfTestOn(2026, 4, 7, EVT_SELFTEST_1)), RESULT_OK);
         m_facts.memoryBytes = 8 * kGiB;
