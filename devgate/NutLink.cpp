@@ -116,13 +116,39 @@ NutReply NutLink::Login(const NutCredentials& credentials) {
         [&](Client& client) { client.authenticate(credentials.user, credentials.password); });
 }
 
-NutReply NutLink::Set(const std::string& ups, const std::string& variable,
-                      const std::string& value) {
-    return Guarded([&](Client& client) { client.setDeviceVariable(ups, variable, value); });
+NutReply NutLink::EnableTracking() {
+    return Guarded([&](Client& client) { client.setFeature(nut::Client::TRACKING, true); });
 }
 
-NutReply NutLink::Command(const std::string& ups, const std::string& command) {
-    return Guarded([&](Client& client) { client.executeDeviceCommand(ups, command); });
+NutReply NutLink::Set(const std::string& ups, const std::string& variable, const std::string& value,
+                      std::string* tracking) {
+    return Guarded(
+        [&](Client& client) { *tracking = client.setDeviceVariable(ups, variable, value); });
+}
+
+NutReply NutLink::Command(const std::string& ups, const std::string& command,
+                          std::string* tracking) {
+    return Guarded([&](Client& client) { *tracking = client.executeDeviceCommand(ups, command); });
+}
+
+NutReply NutLink::Outcome(const std::string& tracking, NutOutcome* outcome) {
+    return Guarded([&](Client& client) {
+        switch (client.getTrackingResult(tracking)) {
+            case nut::PENDING:
+                *outcome = NutOutcome::Pending;
+                break;
+            case nut::SUCCESS:
+                *outcome = NutOutcome::Done;
+                break;
+            case nut::UNKNOWN:
+                *outcome = NutOutcome::Unknown;
+                break;
+            case nut::INVALID_ARGUMENT:
+            case nut::FAILURE:
+                *outcome = NutOutcome::Refused;
+                break;
+        }
+    });
 }
 
 }  // namespace devgate

@@ -27,6 +27,14 @@ enum class NutReply {
     LinkBroken,    // no connection, or it broke; the link is closed
 };
 
+// What became of a tracked write or command once upsd handed it to the driver.
+enum class NutOutcome {
+    Pending,  // the driver has not answered yet
+    Done,
+    Refused,  // the driver or the UPS would not carry it out
+    Unknown,  // upsd no longer knows the tracking id (it forgets them after a while)
+};
+
 class NutLink {
 public:
     NutLink();
@@ -45,8 +53,14 @@ public:
     NutReply Range(const std::string& ups, const std::string& variable, double* low, double* high);
     NutReply Get(const std::string& ups, const std::string& variable, std::string* value);
     NutReply Login(const NutCredentials& credentials);
-    NutReply Set(const std::string& ups, const std::string& variable, const std::string& value);
-    NutReply Command(const std::string& ups, const std::string& command);
+    // Has upsd answer each later write and command with a tracking id, so that what the driver
+    // made of it can be asked for (an upsd without tracking refuses).
+    NutReply EnableTracking();
+    // *tracking: the id to ask about, empty when upsd does not track it.
+    NutReply Set(const std::string& ups, const std::string& variable, const std::string& value,
+                 std::string* tracking);
+    NutReply Command(const std::string& ups, const std::string& command, std::string* tracking);
+    NutReply Outcome(const std::string& tracking, NutOutcome* outcome);
 
 private:
     class Client;

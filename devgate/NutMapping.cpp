@@ -60,8 +60,10 @@ constexpr DataItemMapping kDataItems[] = {
 };
 
 // In order of preference where a value has several: a UPS that lacks the first may offer the next.
+// A silenced alarm is meant for good, so beeper.disable comes first: beeper.mute silences only the
+// alarm sounding now, and the beeper sounds again at the next event.
 constexpr CommandMapping kCommands[] = {
-    {AudibleAlarmControl, 1, "beeper.mute"},    {AudibleAlarmControl, 1, "beeper.disable"},
+    {AudibleAlarmControl, 1, "beeper.disable"}, {AudibleAlarmControl, 1, "beeper.mute"},
     {AudibleAlarmControl, 2, "beeper.enable"},  {SelfTestTrigger, 0, "test.battery.start.quick"},
     {SelfTestTrigger, 0, "test.battery.start"},
 };

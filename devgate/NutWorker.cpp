@@ -1,5 +1,6 @@
 #include "devgate/NutWorker.h"
 
+#include <cstdio>
 #include <map>
 #include <string_view>
 
@@ -115,6 +116,7 @@ void NutWorker::PollOnce() {
         }
     }
     for (const auto& request : requests) CarryOut(request);
+    AskTracked();
     Variables variables;
     const LinkState link = ReadVariables(&variables);
     Publish(link, std::move(variables));
@@ -130,7 +132,10 @@ bool NutWorker::Connect() {
     m_loggedIn = false;
     m_commands.clear();
     m_ranges.clear();
+    m_tracked.clear();
     if (m_ups.empty()) return true;  // upsd serves no UPS yet: read as absent
+    // An upsd without tracking takes writes all the same; only their outcome stays unknown.
+    m_link.EnableTracking();
     m_link.CommandNames(m_ups, &m_commands);
     for (const char* variable : kRangedVariables) {
         double low = 0, high = 0;
@@ -184,7 +189,7 @@ void NutWorker::LogInOnce() {
 
 std::string NutWorker::ChooseCommand(const std::string& command) const {
     // The mapping names the command it prefers; a UPS that lacks it may offer another that
-    // does the same (test.battery.start for the quick test, beeper.disable for mute).
+    // does the same (test.battery.start for the quick test, beeper.mute for disable).
     if (m_commands.empty() || m_commands.count(command)) return command;
     if (const CommandMapping* mapping = FindCommand(command)) {
         for (const char* other : CommandsFor(mapping->key, mapping->value)) {
@@ -197,17 +202,57 @@ std::string NutWorker::ChooseCommand(const std::string& command) const {
 void NutWorker::CarryOut(const Request& request) {
     if (m_ups.empty()) return;
     LogInOnce();
+    std::string tracking;
     if (!request.variable.empty()) {
-        m_link.Set(m_ups, request.variable, request.value);
+        const NutReply reply = m_link.Set(m_ups, request.variable, request.value, &tracking);
+        Follow(reply, "SET VAR " + request.variable + " " + request.value, tracking);
         return;
     }
     const std::string command = ChooseCommand(request.value);
-    if (m_link.Command(m_ups, command) != NutReply::Ok) return;
+    const NutReply reply = m_link.Command(m_ups, command, &tracking);
+    Follow(reply, "INSTCMD " + command, tracking);
+    if (reply != NutReply::Ok) return;
     const CommandMapping* mapping = FindCommand(command);
     if (mapping && mapping->key == SelfTestTrigger) {
         const auto it = m_lastVariables.find(kTestResult);
         m_test = TestWatch{it == m_lastVariables.end() ? std::string() : it->second};
     }
+}
+
+void NutWorker::Follow(NutReply reply, const std::string& request, const std::string& tracking) {
+    switch (reply) {
+        case NutReply::Ok:
+            if (!tracking.empty()) m_tracked.push_back({tracking, request});
+            break;
+        case NutReply::NotSupported:
+            LogRefused(request, "not supported");
+            break;
+        case NutReply::Refused:
+            LogRefused(request, "refused by upsd");
+            break;
+        case NutReply::UpsGone:
+        case NutReply::Stale:
+        case NutReply::LinkBroken:
+            // Not a refusal: the UPS was not there to ask, as the next poll shows.
+            break;
+    }
+}
+
+// Asked at every poll until the driver has answered; upsd forgets an id after a while, which
+// ends the asking too.
+void NutWorker::AskTracked() {
+    std::erase_if(m_tracked, [&](const Tracked& tracked) {
+        NutOutcome outcome = NutOutcome::Pending;
+        if (m_link.Outcome(tracked.id, &outcome) != NutReply::Ok) return false;
+        if (outcome == NutOutcome::Refused) LogRefused(tracked.request, "refused by the UPS");
+        return outcome != NutOutcome::Pending;
+    });
+}
+
+void NutWorker::LogRefused(const std::string& request, const char* reason) const {
+    std::fprintf(stderr, "Devgate: %s on %s: %s\n", request.c_str(),
+                 m_settings.target.Text().c_str(), reason);
+    std::fflush(stderr);
 }
 
 void NutWorker::FollowSelfTest(Variables& variables) {

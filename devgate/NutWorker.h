@@ -37,7 +37,8 @@ public:
     // between (oldest first) into passed; *seen becomes the newest revision. Until the first poll
     // ends the state is not known (DeviceState::known false).
     void Collect(unsigned* seen, std::vector<DeviceState>* passed, DeviceState* newest) const;
-    // Queued for the worker; a write the UPS refuses changes nothing.
+    // Queued for the worker; a write the UPS refuses changes nothing. The caller learns nothing
+    // of the outcome: a refusal is logged on standard error, the one trace of it.
     void SetVariable(const std::string& name, const std::string& value);
     void RunCommand(const std::string& command);
 
@@ -59,6 +60,10 @@ private:
     bool Connect();
     LinkState ReadVariables(Variables* variables);
     void CarryOut(const Request& request);
+    // Logs a refusal, or keeps the tracking id to ask about at the next polls.
+    void Follow(NutReply reply, const std::string& request, const std::string& tracking);
+    void AskTracked();
+    void LogRefused(const std::string& request, const char* reason) const;
     void LogInOnce();
     std::string ChooseCommand(const std::string& command) const;
     void FollowSelfTest(Variables& variables);
@@ -75,6 +80,11 @@ private:
     bool m_loggedIn = false;
     std::optional<MonotonicClock::TimePoint> m_lastAttempt;
     std::optional<TestWatch> m_test;
+    struct Tracked {
+        std::string id;
+        std::string request;  // as upsd was asked, for the log
+    };
+    std::vector<Tracked> m_tracked;
     Variables m_lastVariables;
 
     // Shared with the callers.

@@ -91,16 +91,28 @@ public:
                // The whole exchange is bounded too, so that a server that answers never, or a
                // byte at a time, cannot keep the reporter or a feedback worker alive.
                curl_easy_setopt(m_curl, CURLOPT_TIMEOUT_MS, timeoutMs) == CURLE_OK &&
-               curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, DiscardAnswer) == CURLE_OK;
+               curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, StopAtStatusLine) == CURLE_OK &&
+               curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_answered) == CURLE_OK;
     }
 
-    bool Perform() { return curl_easy_perform(m_curl) == CURLE_OK; }
+    // Sent once the server has answered with a status line, whatever follows it or fails to.
+    bool Perform() {
+        const CURLcode result = curl_easy_perform(m_curl);
+        return m_answered || result == CURLE_OK;
+    }
 
 private:
-    static size_t DiscardAnswer(char*, size_t size, size_t count, void*) { return size * count; }
+    // The first line of the answer is its status line (curl hands over whole lines). The rest
+    // is not waited for: a server that stalls after it has still taken the post, and a wait
+    // would only have the post counted as failed and sent again.
+    static size_t StopAtStatusLine(char*, size_t, size_t, void* answered) {
+        *static_cast<bool*>(answered) = true;
+        return 0;  // ends the transfer
+    }
 
     CURL* m_curl;
     curl_slist* m_headers = nullptr;
+    bool m_answered = false;
 };
 
 }  // namespace

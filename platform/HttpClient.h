@@ -1,8 +1,9 @@
 #pragma once
 // Posting one URL-encoded form to a web server over plain HTTP. The request carries the form's
 // Content-Type and nothing else of our own; Host and Content-Length are the only other headers.
-// Proxies come from the environment (http_proxy, no_proxy). The answer is not examined: any
-// status the server sends counts as sent.
+// Proxies come from the environment (http_proxy, no_proxy). The answer is not examined: the
+// post counts as sent once the server has sent a status line, whatever the status, and the rest
+// of the answer is not waited for.
 
 #include <chrono>
 #include <string>
@@ -12,12 +13,12 @@ namespace platform {
 enum class HttpPostResult {
     Sent,
     NotOpened,   // the host is unusable or no request could be prepared: nothing went out
-    SendFailed,  // resolving, connecting, sending or waiting for the answer failed or timed out
+    SendFailed,  // resolving, connecting, sending or waiting for a status line failed or timed out
 };
 
 class HttpClient {
 public:
-    // timeout bounds the connect, and the whole exchange from start to the end of the answer.
+    // timeout bounds the connect, and the whole exchange from start to the answer's status line.
     explicit HttpClient(std::chrono::milliseconds timeout);
 
     // host is "name", "name:port", "[v6]" or "[v6]:port" (port 80 when none); a host with user

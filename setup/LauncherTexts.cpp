@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <string>
 
 #include "platform/WinPath.h"
 #include "ui/base/ModalUi.h"
@@ -51,6 +52,24 @@ QString WithHost(int id, QString text) {
     return text;
 }
 
+// Opens the application for the boxes, once; false when no box could be seen. Qt ends the
+// process inside its start-up when it cannot reach the display it was asked for, so that platform
+// (X, as Qt takes on a desktop without a setting) is tried first and the offscreen one after it:
+// landing there means there is no display.
+bool OpenDisplay() {
+    if (!QApplication::instance()) {
+        static int argc = 3;
+        static char name[] = "setup";
+        static char option[] = "-platform";
+        static std::string platforms =
+            qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb")).toStdString() +
+            ";offscreen";
+        static char* argv[] = {name, option, platforms.data(), nullptr};
+        static QApplication application(argc, argv);
+    }
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
 }  // namespace
 
 LauncherTexts::LauncherTexts(const std::string& languageFolder) {
@@ -75,11 +94,7 @@ QString LauncherTexts::Text(int id) const {
 
 void ShowLauncherError(const QString& caption, const QString& text) {
     // A display is opened only for a box that is really shown, so unattended runs need none.
-    if (ModalUi::ShowsOnScreen() && !QApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "setup";
-        static char* argv[] = {name, nullptr};
-        static QApplication application(argc, argv);
-    }
-    ModalUi::Get().CaptionedMessageBox(nullptr, caption, text, MbButtons::Ok, MbIcon::Error);
+    ModalUi& boxes =
+        !ModalUi::ShowsOnScreen() || OpenDisplay() ? ModalUi::Get() : ModalUi::Unattended();
+    boxes.CaptionedMessageBox(nullptr, caption, text, MbButtons::Ok, MbIcon::Error);
 }

@@ -45,7 +45,7 @@ TEST_F(WriteTest, WritesWithinTheirRangesReachTheFileOthersChangeNothing) {
         {OutletSetting2, 7, RESULT_OK, "outlet.2.setting", "7"},
         {OutletSetting2, -1, RESULT_BAD_ARGUMENT},
         {OutletSetting3, 11, RESULT_BAD_ARGUMENT},
-        {AudibleAlarmControl, 1, RESULT_OK, "ups.beeper.status", "muted"},
+        {AudibleAlarmControl, 1, RESULT_OK, "ups.beeper.status", "disabled"},
         {AudibleAlarmControl, 2, RESULT_OK, "ups.beeper.status", "enabled"},
         {AudibleAlarmControl, 0, RESULT_BAD_ARGUMENT},
         {SelfTestTrigger, 7, RESULT_BAD_ARGUMENT},
@@ -76,7 +76,7 @@ TEST_F(WriteTest, ASettingChangeIsAnEventAndTheAlarmShowsInTheSnapshot) {
     EXPECT_EQ(Poll(), EventSettingsChanged);
     EXPECT_EQ(Poll(), 0u);
     ASSERT_EQ(generator.SetDataItem(AudibleAlarmControl, 1), RESULT_OK);
-    EXPECT_EQ(Poll(), 0u) << "muting a muted alarm changes nothing";
+    EXPECT_EQ(Poll(), 0u) << "silencing a silenced alarm changes nothing";
 }
 
 // Another generator on the same file stands for another process: Velunder while upssim or a

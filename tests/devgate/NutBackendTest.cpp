@@ -65,11 +65,14 @@ TEST_F(NutBackendTest, WritesReachTheDriverThroughUpsdWithCredentials) {
     CEventGenerator writer;
     ASSERT_EQ(writer.InitUPS(), RESULT_OK);
     ASSERT_TRUE(PollUntil([&] { return writer.IsDevicePresent(); }));
+    testing::internal::CaptureStderr();
     EXPECT_EQ(writer.SetDataItem(TransferVoltage2, 92), RESULT_OK);
     EXPECT_EQ(writer.SetDataItem(SensitivityLevel, 2), RESULT_OK);
     // The first generator reads through its own worker, from upsd.
     EXPECT_TRUE(PollUntil([&] { return Item(TransferVoltage2) == 92; }));
     EXPECT_TRUE(PollUntil([&] { return Item(SensitivityLevel) == 2; }));
+    PollAWhile();  // upsd's tracking has the driver's answers by now
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "writes carried out leave no log";
     EXPECT_TRUE(counts[EventSettingsChanged] >= 1);
 }
 
@@ -79,11 +82,18 @@ TEST_F(NutBackendTest, WritesWithoutGoodCredentialsChangeNothing) {
     CEventGenerator writer;
     ASSERT_EQ(writer.InitUPS(), RESULT_OK);
     ASSERT_TRUE(PollUntil([&] { return writer.IsDevicePresent(); }));
+    testing::internal::CaptureStderr();
     EXPECT_EQ(writer.SetDataItem(TransferVoltage2, 92), RESULT_OK) << "results are not examined";
     EXPECT_EQ(writer.SetDataItem(TransferVoltage2, 101), RESULT_BAD_ARGUMENT) << "out of range";
     PollAWhile();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Item(TransferVoltage2), 97);
     EXPECT_EQ(collected & EventSettingsChanged, 0u);
+    // The one trace of the refusal.
+    EXPECT_NE(log.find("Devgate: SET VAR input.transfer.low 92 on " + upsd.Target() +
+                       ": refused by upsd\n"),
+              std::string::npos)
+        << log;
 }
 
 // upsd tells a driver that went away as stale data first or as not connected: either is a lost

@@ -41,7 +41,7 @@ TEST(NutMapping, EveryDataItemKeyIsMappedOnceAndFoundBothWays) {
             }
         }
     }
-    EXPECT_STREQ(CommandFor(AudibleAlarmControl, 1), "beeper.mute");
+    EXPECT_STREQ(CommandFor(AudibleAlarmControl, 1), "beeper.disable");
     EXPECT_STREQ(CommandFor(AudibleAlarmControl, 2), "beeper.enable");
     EXPECT_STREQ(CommandFor(SelfTestTrigger, 0), "test.battery.start.quick");
     EXPECT_EQ(CommandFor(SelfTestTrigger, 1), nullptr);

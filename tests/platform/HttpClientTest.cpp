@@ -53,6 +53,20 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersFailsAfterTheTimeout) {
     EXPECT_EQ(server.Requests().size(), 1u) << "the request went out whole before the wait";
 }
 
+// A server that has sent its status line has taken the post, whatever it does next: a post
+// counted as failed would be sent again (statpost's log, the feedback dialog's invitation).
+TEST_F(HttpClientTest, AServerThatStallsAfterItsStatusLineHasTakenThePost) {
+    for (const auto answer : {LoopbackHttpServer::Answer::StatusThenStall,
+                              LoopbackHttpServer::Answer::HeadersThenStall}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        LoopbackHttpServer server(answer);
+        ASSERT_TRUE(server.Started());
+        const HttpClient client(std::chrono::seconds(2));
+        EXPECT_EQ(client.PostForm(server.HostPort(), "/x", "A=QQ=="), HttpPostResult::Sent);
+        EXPECT_EQ(server.Requests().size(), 1u);
+    }
+}
+
 // The feedback post runs on worker threads, several of which may be under way at once.
 TEST_F(HttpClientTest, PostsFromSeveralThreadsAtOnceEachArriveOnce) {
     LoopbackHttpServer server;

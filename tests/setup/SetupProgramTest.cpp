@@ -120,4 +120,31 @@ TEST_F(SetupProgramTest, AnInstallerThatIsNoProgramIsReportedAsInvalid) {
     EXPECT_EQ(result.err, LaunchFailure((medium / "ovra" / "Setup.exe").string(), 61471));
 }
 
+// Nothing answers the boxes on standard error and there is no display to show them on: each
+// message goes to standard error all the same, and the launcher ends with its own exit code.
+TEST_F(SetupProgramTest, WithoutADisplayTheMessagesGoToStandardErrorAndTheExitCodeStays) {
+    struct Case {
+        const char* version;
+        const char* admin;
+        int exitCode;
+        int messageId;
+    };
+    const Case kCases[] = {
+        {"2.5.1.2600", "0", 255, 61498},  // a non-administrator on XP
+        {"1.4.0.950", "1", 0, 61500},     // Windows 95
+    };
+    env.Set("VELUNDER_MESSAGEBOX", std::nullopt);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.version);
+        env.Set("VELUNDER_OS_VERSION", c.version);
+        env.Set("VELUNDER_IS_ADMIN", c.admin);
+        const auto result = Run();
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        const std::string message = EnglishText(61497) + ": " + EnglishText(c.messageId);
+        EXPECT_NE(result.err.find(message.substr(0, message.find("%s"))), std::string::npos)
+            << result.err;
+        EXPECT_FALSE(fs::exists(record));
+    }
+}
+
 }  // namespace

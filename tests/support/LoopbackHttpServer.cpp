@@ -144,14 +144,26 @@ void LoopbackHttpServer::Serve(int connection) {
                         "Connection: close\r\n\r\n");
                 break;
             case Answer::Never:
-                while (WaitReadable(connection)) {
-                    char ignored[512];
-                    if (recv(connection, ignored, sizeof(ignored), 0) <= 0) break;
+                Stall(connection);
+                break;
+            case Answer::StatusThenStall:
+                if (SendAll(connection, "HTTP/1.1 200 OK\r\n")) Stall(connection);
+                break;
+            case Answer::HeadersThenStall:
+                if (SendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n")) {
+                    Stall(connection);
                 }
                 break;
         }
     }
     close(connection);
+}
+
+void LoopbackHttpServer::Stall(int connection) {
+    while (WaitReadable(connection)) {
+        char ignored[512];
+        if (recv(connection, ignored, sizeof(ignored), 0) <= 0) break;
+    }
 }
 
 bool LoopbackHttpServer::ReadRequest(int connection, HttpRequestRecord* request) {

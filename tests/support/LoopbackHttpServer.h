@@ -26,9 +26,11 @@ struct HttpRequestRecord {
 class LoopbackHttpServer {
 public:
     enum class Answer {
-        Ok,           // 200 with an empty body
-        ServerError,  // 500 with an empty body
-        Never,        // keeps the connection open without a word until the server stops
+        Ok,                // 200 with an empty body
+        ServerError,       // 500 with an empty body
+        Never,             // keeps the connection open without a word until the server stops
+        StatusThenStall,   // sends the status line of a 200, then stalls as Never does
+        HeadersThenStall,  // sends a 200's status line and headers, promising a body it never sends
     };
 
     explicit LoopbackHttpServer(Answer answer = Answer::Ok);
@@ -50,7 +52,8 @@ private:
     void AcceptLoop();
     void Serve(int connection);
     bool ReadRequest(int connection, HttpRequestRecord* request);
-    bool WaitReadable(int fd);  // false once the server stops
+    bool WaitReadable(int fd);   // false once the server stops
+    void Stall(int connection);  // until the client goes or the server stops
 
     Answer m_answer;
     int m_listener = -1;

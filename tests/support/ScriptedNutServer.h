@@ -2,7 +2,9 @@
 // A small server on a free loopback port that speaks enough of NUT's network protocol to stand in
 // for upsd where a real driver cannot help (NUT's dummy driver has no instant commands): it
 // serves one UPS with the variables the test sets and fixed commands, takes every login, answers
-// INSTCMD with OK, and records each line a client sends.
+// INSTCMD with OK (with a tracking id once the client asked for tracking; the commands named as
+// failing then end in a failure, as a UPS that would not carry them out), and records each line a
+// client sends.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -26,10 +28,11 @@ namespace testenv {
 class ScriptedNutServer {
 public:
     ScriptedNutServer(std::string ups, std::map<std::string, std::string> variables,
-                      std::set<std::string> commands)
+                      std::set<std::string> commands, std::set<std::string> failing = {})
         : m_ups(std::move(ups)),
           m_variables(std::move(variables)),
-          m_commands(std::move(commands)) {
+          m_commands(std::move(commands)),
+          m_failing(std::move(failing)) {
         int port = 0;
         m_listener = BindLoopback(&port);
         listen(m_listener, 4);
@@ -68,6 +71,7 @@ private:
     }
 
     void Talk(int client) {
+        m_tracking = false;
         std::string buffer;
         while (!m_stop) {
             pollfd readable{client, POLLIN, 0};
@@ -92,7 +96,7 @@ private:
         }
     }
 
-    std::string Answer(const std::string& line) const {
+    std::string Answer(const std::string& line) {
         std::istringstream words(line);
         std::string verb, what, ups, name;
         words >> verb >> what >> ups >> name;
@@ -113,9 +117,21 @@ private:
             if (it == m_variables.end()) return "ERR VAR-NOT-SUPPORTED\n";
             return "VAR " + m_ups + " " + name + " \"" + it->second + "\"\n";
         }
+        if (verb == "SET" && what == "TRACKING") {
+            m_tracking = ups == "ON";
+            return "OK\n";
+        }
         if (verb == "INSTCMD") {  // INSTCMD ups command
             if (what != m_ups) return "ERR UNKNOWN-UPS\n";
-            return m_commands.count(ups) ? "OK\n" : "ERR CMD-NOT-SUPPORTED\n";
+            if (!m_commands.count(ups)) return "ERR CMD-NOT-SUPPORTED\n";
+            if (!m_tracking) return "OK\n";
+            const std::string id = "T" + std::to_string(m_outcomes.size());
+            m_outcomes[id] = m_failing.count(ups) ? "ERR FAILED\n" : "SUCCESS\n";
+            return "OK TRACKING " + id + "\n";
+        }
+        if (verb == "GET" && what == "TRACKING") {  // GET TRACKING id
+            const auto it = m_outcomes.find(ups);
+            return it == m_outcomes.end() ? "ERR UNKNOWN\n" : it->second;
         }
         return "ERR INVALID-ARGUMENT\n";
     }
@@ -123,6 +139,10 @@ private:
     const std::string m_ups;
     std::map<std::string, std::string> m_variables;
     const std::set<std::string> m_commands;
+    const std::set<std::string> m_failing;
+    // Of the server's thread only.
+    bool m_tracking = false;
+    std::map<std::string, std::string> m_outcomes;  // tracking id to GET TRACKING's answer
     int m_listener = -1;
     unsigned short m_port = 0;
     std::atomic<bool> m_stop{false};

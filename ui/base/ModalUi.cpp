@@ -79,8 +79,8 @@ public:
     }
 
     int RunDialog(QDialog& dialog) override {
-        Print(dialog.windowTitle() + QStringLiteral(": (dialog cancelled)"));
-        return QDialog::Rejected;
+        Print(dialog.windowTitle() + QStringLiteral(": (dialog not shown)"));
+        return kDialogNotShown;
     }
 
 private:
@@ -95,11 +95,6 @@ RealModalUi& Real() {
     return real;
 }
 
-ModalUi& Unattended() {
-    static StderrModalUi unattended;
-    return unattended;
-}
-
 bool AnswersOnStderr() {
     const char* mode = std::getenv("VELUNDER_MESSAGEBOX");
     return mode && std::strcmp(mode, "stderr") == 0;
@@ -110,6 +105,11 @@ bool AnswersOnStderr() {
 int ModalUi::CaptionedMessageBox(QWidget* parent, const QString&, const QString& text,
                                  MbButtons buttons, MbIcon icon) {
     return MessageBox(parent, text, buttons, icon);
+}
+
+ModalUi& ModalUi::Unattended() {
+    static StderrModalUi unattended;
+    return unattended;
 }
 
 ModalUi& ModalUi::Get() { return InstalledOr(AnswersOnStderr() ? Unattended() : Real()); }

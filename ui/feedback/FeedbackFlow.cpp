@@ -32,7 +32,7 @@ Next RunContactAndSend(FeedbackFlowState& state, UsageRecorder& usage, QWidget* 
     {
         CCustomerFeedbackSc2 contact(state, parent);
         const int answer = ModalUi::Get().RunDialog(contact);
-        if (answer == IDC_CONTACT_CANCEL) {
+        if (answer == IDC_CONTACT_CANCEL || answer == kDialogNotShown) {
             usage.RecordAction(kUsageFeedback, kUsageCancelledContact);
             return Next::Done;
         }
@@ -70,7 +70,7 @@ void RunFeedbackFlow(FeedbackFlowState& state, UsageRecorder& usage, QWidget* pa
             CCustomerFeedback first(state, parent);
             answer = ModalUi::Get().RunDialog(first);
         }
-        if (answer == IDC_FEEDBACK_CANCEL) {
+        if (answer == IDC_FEEDBACK_CANCEL || answer == kDialogNotShown) {
             usage.RecordAction(kUsageFeedback, kUsageCancelledFirst);
             return;
         }

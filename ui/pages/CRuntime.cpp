@@ -49,8 +49,14 @@ constexpr unsigned kEditable = ctlstyle::Visible | ctlstyle::TabStop;
 // Held for the whole program run, whichever page object fills first.
 bool s_firstFillPending = true;
 
-// One item per step from lowest to highest. A lowest value above the highest gives no items.
+// No UPS offers protection after more minutes than this; a bound past it (a mistyped or
+// damaged value) would only fill a list without end and stall the page.
+constexpr std::uint32_t kMostMinutes = 999;
+
+// One item per step from lowest to highest. A lowest value above the highest, or a bound past
+// the most minutes, gives no items: an empty list keeps its stored minutes.
 void FillMinutes(CQelCombo* list, std::uint32_t lowest, std::uint32_t highest, std::uint32_t step) {
+    if (lowest > kMostMinutes || highest > kMostMinutes) return;
     const QString format = LoadText(IDS_FMT_MINUTES);
     for (std::uint32_t minutes = lowest; minutes <= highest; minutes += step) {
         list->addItem(FormatText(format, {static_cast<long long>(minutes)}));

@@ -42,10 +42,20 @@ void Fill(CQelCombo& list, std::int32_t lowest, std::int32_t highest, const QStr
     }
 }
 
+// The item that stands for the voltage, -1 when the list has none.
+int IndexOf(const CQelCombo& list, std::int32_t volts, std::int32_t lowest) {
+    const long long index = static_cast<long long>(volts) - lowest;
+    return index >= 0 && index < list.count() ? static_cast<int>(index) : -1;
+}
+
 // A voltage outside the list leaves it without a selection.
 void Select(CQelCombo& list, std::int32_t volts, std::int32_t lowest) {
-    const long long index = static_cast<long long>(volts) - lowest;
-    list.setCurrentIndex(index >= 0 && index < list.count() ? static_cast<int>(index) : -1);
+    list.setCurrentIndex(IndexOf(list, volts, lowest));
+}
+
+bool SameRanges(const CVoltage::Voltages& a, const CVoltage::Voltages& b) {
+    return a.firstMin == b.firstMin && a.firstMax == b.firstMax && a.secondMin == b.secondMin &&
+           a.secondMax == b.secondMax;
 }
 
 }  // namespace
@@ -105,15 +115,11 @@ void CVoltage::OnUpsUpdate(CEvents& events, CUPSData* snapshot, CEventGenerator&
     const bool linkMade =
         events.HasEventTriggered(EventLinkMade) || events.HasEventTriggered(EventLinkMade2);
     if (linkMade || (m_firstFill && App().IsDevicePresent())) {
-        const bool read = ReadStored();
-        if (m_firstFill) {
-            // Without the UPS's ranges there is nothing to offer for the rest of the run.
-            if (read) FillLists();
-            SelectVoltages(m_stored);
-            m_edited = m_stored;
-        } else {
-            SelectVoltages(m_edited);
-        }
+        const Voltages before = m_stored;
+        // Until the UPS's ranges have been read there is nothing to offer.
+        if (ReadStored() && !(m_listsFilled && SameRanges(before, m_stored))) FollowNewRanges();
+        if (m_firstFill) m_edited = m_stored;
+        SelectVoltages(m_edited);
         UpdateButtons();
         m_firstFill = false;
     }
@@ -180,10 +186,22 @@ bool CVoltage::ReadStored() {
     return true;
 }
 
-void CVoltage::FillLists() {
+// The lists are made afresh from the stored ranges, and the edited copy counts from them too, so
+// that an item always stands for the voltage that choosing it writes. An edited voltage the new
+// lists no longer hold gives way to the UPS's own.
+void CVoltage::FollowNewRanges() {
     const QString format = LoadText(IDS_FMT_VOLTS);
     Fill(*m_firstList, m_stored.firstMin, m_stored.firstMax, format);
     Fill(*m_secondList, m_stored.secondMin, m_stored.secondMax, format);
+    m_listsFilled = true;
+    Voltages edited = m_stored;
+    if (IndexOf(*m_firstList, m_edited.first, m_stored.firstMin) >= 0) {
+        edited.first = m_edited.first;
+    }
+    if (IndexOf(*m_secondList, m_edited.second, m_stored.secondMin) >= 0) {
+        edited.second = m_edited.second;
+    }
+    m_edited = edited;
 }
 
 void CVoltage::SelectVoltages(const Voltages& voltages) {

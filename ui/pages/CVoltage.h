@@ -30,7 +30,8 @@ public:
     void OnInitialUpdate() override;
     void OnActivateView() override;
     // Fills the lists when the UPS is first seen; a later communication-established event
-    // re-reads the stored copy but keeps the lists and the user's edit.
+    // re-reads the stored copy and keeps the user's edit, making the lists afresh when the UPS
+    // reports other ranges.
     void OnUpsUpdate(CEvents& events, CUPSData* snapshot, CEventGenerator& generator,
                      std::uint32_t statusWord) override;
     bool HasChanges() override;
@@ -50,7 +51,7 @@ protected:
 private:
     // All six values or none: a read that fails keeps the stored copy as it was (false).
     bool ReadStored();
-    void FillLists();
+    void FollowNewRanges();
     void SelectVoltages(const Voltages& voltages);
     void FollowRights(std::uint32_t statusWord);
     void ShowIntro(const CUPSData* snapshot);
@@ -64,5 +65,7 @@ private:
     Voltages m_edited;
     // One page object lives for the whole run, so these are the program's own.
     bool m_firstFill = true;
+    // Set once the lists hold the items of ranges read from the UPS.
+    bool m_listsFilled = false;
     std::uint32_t m_lastStatusWord = 0;
 };

@@ -190,6 +190,44 @@ TEST_F(FeedbackFlowTest, EscapeShowsTheScreenAgainAndCancelOnTheContactScreenEnd
     EXPECT_EQ(Usage(), (Records{{6, 16, 47}, {5, 47, 66}}));
 }
 
+// Run unattended (VELUNDER_MESSAGEBOX=stderr) no dialog can be shown. Each counts as its Cancel,
+// so the flow ends where it met the first one instead of showing screen 1 again without end.
+TEST_F(FeedbackFlowTest, ADialogThatCannotBeShownEndsTheFlowAsItsCancelDoes) {
+    SetEnv("VELUNDER_MESSAGEBOX", "stderr");
+    // Passes the dialog on to what the environment chose, as if no script were installed.
+    const Step unattended = [](TemplateDialog& d) {
+        ModalUi* script = ModalUi::Installed();
+        ModalUi::Install(nullptr);
+        const int answer = ModalUi::Get().RunDialog(d);
+        ModalUi::Install(script);
+        return answer;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, Step>> steps;
+        std::vector<int> shown;
+        Records usage;
+    };
+    const Case kCases[] = {
+        {"first screen", {{IDD_FEEDBACK, unattended}}, {IDD_FEEDBACK}, {{6, 16, 47}, {5, 47, 65}}},
+        {"contact screen",
+         {{IDD_FEEDBACK, WriteFeedback(IDC_CATEGORY_OTHER, "Fine")},
+          {IDD_FEEDBACK_CONTACT, unattended}},
+         {IDD_FEEDBACK, IDD_FEEDBACK_CONTACT},
+         {{6, 16, 47}, {5, 47, 66}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto usageMark = static_cast<std::ptrdiff_t>(Usage().size());
+        m_script.shown.clear();
+        for (const auto& [templateId, step] : c.steps) m_script.Then(templateId, step);
+        Run();
+        EXPECT_EQ(m_script.shown, c.shown);
+        const Records usage = Usage();
+        EXPECT_EQ(Records(usage.begin() + usageMark, usage.end()), c.usage);
+    }
+}
+
 // A problem report waits for contact details that allow an answer; other topics never wait.
 TEST_F(FeedbackFlowTest, StrictSendRuleHoldsOnlyForAProblemReport) {
     struct Case {

@@ -225,6 +225,48 @@ TEST_F(RuntimePageTest, ARemainingLimitOutsideTheListSurvivesAnOnBatteryChange) 
     EXPECT_EQ(page->Stored().remaining, 10u);
 }
 
+// A bound past 999 minutes (a damaged value: 4294967295 would fill a list until memory ran out)
+// leaves that list empty, and the list's minutes stay as stored whatever the other list does.
+TEST_F(RuntimePageTest, ABoundPast999MinutesEmptiesItsListAndKeepsItsStoredMinutes) {
+    struct Case {
+        const char* name;
+        Installed installed;
+        bool longRuntimeUps;
+        int onBatteryCount, remainingCount;
+    };
+    const Case kCases[] = {
+        {"on battery up to 999", {.mode = 0, .onBattery = 3, .maxOnBattery = 999}, false, 999, 4},
+        {"on battery up to 1000", {.mode = 0, .onBattery = 3, .maxOnBattery = 1000}, false, 0, 4},
+        {"on battery from 1000",
+         {.mode = 0, .onBattery = 3, .minOnBattery = 1000, .maxOnBattery = 1001},
+         false,
+         0,
+         4},
+        {"remaining up to 1000", {.remaining = 7, .maxRemaining = 1000}, false, 5, 0},
+        {"long remaining up to 1000", {.remaining = 7, .maxLong = 1000}, true, 5, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Install(c.installed, c.longRuntimeUps);
+        CRuntime* page = Open();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->OnBatteryList()->count(), c.onBatteryCount);
+        EXPECT_EQ(page->RemainingList()->count(), c.remainingCount);
+
+        // The user turns to the other list, picks its second item and applies.
+        const bool fromOnBattery = c.installed.mode == CRuntime::AfterMinutesOnBattery;
+        Click(fromOnBattery ? page->RemainingButton() : page->OnBatteryButton());
+        Choose(fromOnBattery ? page->RemainingList() : page->OnBatteryList(), 1);
+        Click(page->ApplyButton());
+        EXPECT_EQ(StoredDword("Runtime when onbattery"), fromOnBattery ? 3u : 2u);
+        EXPECT_EQ(StoredDword("Runtime remaining limit"), fromOnBattery ? 6u : 7u);
+
+        m_app.reset();
+        SetDword(settings::kTechnicalDataKey, settings::kLongrunUPS, 0);
+        CRuntime::ResetFirstFill();
+    }
+}
+
 TEST_F(RuntimePageTest, CancelShowsTheStoredCopyAgain) {
     Install({.mode = 0, .onBattery = 2});
     CRuntime* page = Open();

@@ -174,13 +174,14 @@ TEST_F(VoltagePageTest, AChoiceOutlivesALostAndFoundUps) {
     EXPECT_EQ(Enabled(*page), (SettingsButtons{false, true, true}));
 }
 
-// The UPS narrows its range while the page is open: the lists keep what the first fill gave, a
-// voltage outside the new range is refused by the UPS, and the next communication-established
-// event brings the UPS's own values back as a pending change.
-TEST_F(VoltagePageTest, ARangeThatChangesAtTheUpsKeepsTheListsAndTheUpsRefusesWhatLiesOutside) {
+// The UPS narrows its range while the page is open: until communication is made again the lists
+// keep their items and the UPS refuses a voltage outside its new range (a refusal the page does
+// not report); then the lists are made from the new range, and the edit it no longer offers gives
+// way to the UPS's own voltage.
+TEST_F(VoltagePageTest, ARangeThatNarrowsAtTheUpsRemakesTheListsAtTheNextLink) {
     CVoltage* page = Start();
     ASSERT_TRUE(page);
-    SetVariable("input.transfer.high.max", "125");
+    SetVariable("input.transfer.high.max", "128");
     Tick();
     EXPECT_EQ(page->FirstList()->count(), 12);
     EXPECT_EQ(page->Stored().firstMax, 132);
@@ -189,20 +190,59 @@ TEST_F(VoltagePageTest, ARangeThatChangesAtTheUpsKeepsTheListsAndTheUpsRefusesWh
     Choose(page->FirstList(), 9);  // 130 V, no longer within the UPS's range
     Click(page->ApplyButton());
     EXPECT_EQ(Variable("input.transfer.high"), "127");
-    // A refused write is not reported: the page takes the value as stored.
     EXPECT_EQ(page->Stored().first, 130);
     EXPECT_FALSE(page->HasChanges());
 
     LoseAndFindUps();
     EXPECT_EQ(page->Stored().first, 127);
-    EXPECT_EQ(page->Stored().firstMax, 125);
-    EXPECT_EQ(page->Edited().first, 130);
-    EXPECT_EQ(page->FirstList()->count(), 12);
-    EXPECT_EQ(page->FirstList()->currentText(), Volts(130));
-    Pages().ShowPage(PageVoltage, true);
-    EXPECT_EQ(Enabled(*page), (SettingsButtons{false, true, true}));
-    Click(page->CancelButton());
+    EXPECT_EQ(page->Stored().firstMax, 128);
+    ASSERT_EQ(page->FirstList()->count(), 8);
+    EXPECT_EQ(page->FirstList()->itemText(7), Volts(128));
     EXPECT_EQ(page->FirstList()->currentText(), Volts(127));
+    EXPECT_EQ(page->Edited(), page->Stored());
+    Pages().ShowPage(PageVoltage, true);
+    EXPECT_EQ(Enabled(*page), (SettingsButtons{false, false, false}));
+}
+
+// The UPS's lowest first voltage moves from 121 to 125 while the page is open. At the next
+// communication-established event the list is made from 125 on; a pending choice the new range
+// still offers stays shown, one it does not gives way to the UPS's own voltage; and after Cancel
+// every item the user picks writes the voltage it shows.
+TEST_F(VoltagePageTest, ARangeThatMovesAtTheUpsLeavesEveryItemWritingTheVoltageItShows) {
+    struct Case {
+        const char* name;
+        int chosenIndex;  // before the move; -1 for no choice
+        int shown;        // after the move
+        bool pending;
+    };
+    const Case kCases[] = {
+        {"no choice", -1, 127, false},
+        {"a choice the new range offers", 9, 130, true},
+        {"a choice below the new range", 1, 127, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteUps(uitest::kSettingsUps);
+        CVoltage* page = Start();
+        ASSERT_TRUE(page);
+        if (c.chosenIndex >= 0) Choose(page->FirstList(), c.chosenIndex);
+        SetVariable("input.transfer.high.min", "125");
+        LoseAndFindUps();
+        Pages().ShowPage(PageVoltage, true);
+        ASSERT_EQ(page->FirstList()->count(), 8);
+        EXPECT_EQ(page->FirstList()->itemText(0), Volts(125));
+        EXPECT_EQ(page->FirstList()->currentText(), Volts(c.shown));
+        EXPECT_EQ(page->Edited().first, c.shown);
+        EXPECT_EQ(Enabled(*page), (SettingsButtons{false, c.pending, c.pending}));
+
+        Click(page->CancelButton());
+        EXPECT_EQ(page->FirstList()->currentText(), Volts(127));
+        Choose(page->FirstList(), page->FirstList()->findText(Volts(128)));
+        EXPECT_EQ(page->Edited().first, 128);
+        Click(page->ApplyButton());
+        EXPECT_EQ(Variable("input.transfer.high"), "128");
+        m_app.reset();
+    }
 }
 
 }  // namespace
