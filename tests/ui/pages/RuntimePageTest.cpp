@@ -470,8 +470,9 @@ TEST_F(RuntimePageTest, AStoreHeldAtTheFirstPollsIsNotKnownUntilAPollCanReadIt) 
         page->OnCommand(ID_APPLY, 0);
         page->OnCommand(ID_DEFAULTS, 0);
     }
-    Tick();
+    // Writes the other pages queued meanwhile land first, so that the poll meets a free store.
     ASSERT_TRUE(WaitForWrites());
+    Tick();
     ASSERT_TRUE(page->ValuesKnown());
     EXPECT_EQ(page->Stored().mode, 0u);
     EXPECT_EQ(page->Stored().onBattery, 3u);
