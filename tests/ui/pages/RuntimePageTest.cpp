@@ -258,6 +258,7 @@ TEST_F(RuntimePageTest, ABoundPast999MinutesEmptiesItsListAndKeepsItsStoredMinut
         Click(fromOnBattery ? page->RemainingButton() : page->OnBatteryButton());
         Choose(fromOnBattery ? page->RemainingList() : page->OnBatteryList(), 1);
         Click(page->ApplyButton());
+        ASSERT_TRUE(WaitForWrites());
         EXPECT_EQ(StoredDword("Runtime when onbattery"), fromOnBattery ? 3u : 2u);
         EXPECT_EQ(StoredDword("Runtime remaining limit"), fromOnBattery ? 6u : 7u);
 
