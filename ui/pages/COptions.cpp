@@ -363,6 +363,7 @@ void COptions::Revert() {
 
 // Restoring the defaults withdraws a stored consent, and so sends the withdrawal report too.
 void COptions::RestoreDefaults() {
+    if (!m_valuesKnown) return;
     m_edited = kDefaults;
     m_editedZip = m_appliedZip;
     ShowZipCode(m_editedZip);
