@@ -56,8 +56,12 @@ void PollCycle::RestoreRuntimeLimitWhenLongRuntimeEnds(std::uint32_t newWord) {
         return;
     }
     m_runtimeLimitToRestore = false;
-    CRegistryKey settingsKey(settings::kSettingsKey, HKEY_LOCAL_MACHINE, true);
-    settingsKey.WriteDword(settings::kRuntimeRemainingLimit, defaultLimit);
+    m_host.WriteSettings({{settings::kSettingsKey, settings::kRuntimeRemainingLimit,
+                           platform::RegValue::Dword(defaultLimit)}},
+                         [this](bool written) {
+                             // A limit the store would not take is restored at a later tick.
+                             if (!written) m_runtimeLimitToRestore = true;
+                         });
 }
 
 bool NeedsRedraw(const CEvents& events) {

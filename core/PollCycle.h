@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "core/StoreWriter.h"
 #include "devgate/Devgate.h"
 
 constexpr int kPollTimerId = 1001;
@@ -30,6 +32,11 @@ public:
     virtual void ReactToEvents(CEvents& events) = 0;
     // The page in a slot of the page set, or nullptr for an empty slot.
     virtual UpsPage* PageInSlot(int slot) = 0;
+    // Queues changes for the machine store on the writer the settings pages use: the tick never
+    // waits for a store another program holds, and the changes keep their order with the
+    // user's. done runs on the poll's thread with the answer, unless the poll has gone.
+    virtual void WriteSettings(std::vector<StoreWriter::Change> changes,
+                               StoreWriter::Done done) = 0;
 };
 
 class PollCycle {

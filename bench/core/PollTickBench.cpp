@@ -18,6 +18,7 @@ public:
     void PostQuit(int) override {}
     void ReactToEvents(CEvents&) override {}
     UpsPage* PageInSlot(int) override { return nullptr; }
+    void WriteSettings(std::vector<StoreWriter::Change>, StoreWriter::Done) override {}
 };
 
 void SeedSettings() {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/PollCycle.h"
@@ -15,9 +18,28 @@ using settings::kSettingsKey;
 using settings::kShutdownKey;
 using settings::kTechnicalDataKey;
 
-// Records what the poll asks of the window, in order.
+// Records what the poll asks of the window, in order, and writes its changes as the window does:
+// on a writer thread, the answers brought back to the poll's thread by Settle.
 class RecordingHost : public PollHost, public UpsPage {
 public:
+    void WriteSettings(std::vector<StoreWriter::Change> changes, StoreWriter::Done done) override {
+        m_writer.Write(std::move(changes), [this, done = std::move(done)](bool written) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_answers.emplace_back(done, written);
+        });
+    }
+    // Waits until every change queued so far was answered and hands the answers to the poll.
+    void Settle() {
+        ASSERT_TRUE(m_writer.WaitUntilIdle(std::chrono::seconds(20)));
+        std::vector<std::pair<StoreWriter::Done, bool>> answers;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            answers.swap(m_answers);
+        }
+        for (const auto& [done, written] : answers) done(written);
+    }
+    bool WritePending() { return !m_writer.WaitUntilIdle(std::chrono::milliseconds(0)); }
+
     void PostQuit(int exitCode) override { log.push_back("quit " + std::to_string(exitCode)); }
     void ReactToEvents(CEvents&) override { log.push_back("react"); }
     UpsPage* PageInSlot(int slot) override { return slot % 2 == 0 ? this : nullptr; }
@@ -27,6 +49,11 @@ public:
     }
     std::vector<std::string> log;
     std::vector<std::uint32_t> words;
+
+private:
+    StoreWriter m_writer{platform::RegHive::LocalMachine};
+    std::mutex m_mutex;
+    std::vector<std::pair<StoreWriter::Done, bool>> m_answers;
 };
 
 class PollCycleTest : public ::testing::Test, protected CoreFixture {
@@ -35,7 +62,9 @@ protected:
         system.env.Set("VELUNDER_OS_VERSION", "2.6.1.7600");
         system.env.Set("VELUNDER_IS_ADMIN", "1");
     }
+    // The limit once the poll's changes so far were answered.
     std::uint32_t RuntimeLimit() {
+        host.Settle();
         std::uint32_t value = 0xFFFFFFFF;
         ReadDword(kSettingsKey, settings::kRuntimeRemainingLimit, &value);
         return value;
@@ -176,6 +205,40 @@ TEST_F(PollCycleTest, LongRuntimeEndingDuringALockRestoresTheLimitAfterIt) {
     EXPECT_EQ(RuntimeLimit(), 30u);
     poll.OnTimer(kPollTimerId);
     EXPECT_EQ(RuntimeLimit(), 7u);
+}
+
+// The long runtime ends while another program reads the store, so the default can be read but
+// no change can be made: the tick queues the restore and returns, and the polls go on. The limit
+// lands once the reader is gone; a restore the store would not take in time is made again at a
+// later tick.
+TEST_F(PollCycleTest, TheLimitRestoredWhileTheStoreIsHeldLandsAfterItAndTheTicksGoOn) {
+    struct Case {
+        const char* lockWaitMs;
+        bool heldPastTheWait;
+    };
+    for (const Case c : {Case{"0", false}, Case{"300", true}}) {
+        SCOPED_TRACE(c.lockWaitMs);
+        system.env.Set("VELUNDER_STORE_LOCK_WAIT_MS", c.lockWaitMs);
+        SetDword(kDefaultKey, settings::kDefaultRuntimeRemaining, 7);
+        SetDword(kSettingsKey, settings::kRuntimeRemainingLimit, 30);
+        SetDword(kTechnicalDataKey, settings::kLongrunUPS, 1);
+        poll.Start();
+        poll.OnTimer(kPollTimerId);
+        SetDword(kTechnicalDataKey, settings::kLongrunUPS, 0);
+        {
+            testenv::StoreLock lock(system.dir.File("machine.db"), testenv::StoreLock::Kind::Read);
+            ASSERT_TRUE(lock.Held());
+            poll.OnTimer(kPollTimerId);
+            EXPECT_TRUE(host.WritePending());
+            host.log.clear();
+            poll.OnTimer(kPollTimerId);
+            EXPECT_EQ(host.log.at(1), "page") << "the next tick reached the pages";
+            if (c.heldPastTheWait) host.Settle();
+        }
+        EXPECT_EQ(RuntimeLimit(), c.heldPastTheWait ? 30u : 7u);
+        poll.OnTimer(kPollTimerId);
+        EXPECT_EQ(RuntimeLimit(), 7u);
+    }
 }
 
 TEST_F(PollCycleTest, RightsAndPowerSourceBits) {

@@ -8,10 +8,12 @@
 #include "ui/base/ResourceIds.h"
 #include "ui/base/ResourceLibrary.h"
 #include "ui/framework/CVelunderView.h"
+#include "ui/framework/SettingsWriter.h"
 
 CMainFrame::CMainFrame(UsageRecorder& usage, SettingsWriter& writer)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_writer(writer),
       m_poll(*this),
       m_pages(*this, usage, writer) {
     // Texts and pictures come from the library from the first page on.
@@ -61,6 +63,11 @@ void CMainFrame::PostQuit(int exitCode) { emit QuitRequested(exitCode); }
 void CMainFrame::ReactToEvents(CEvents& events) { m_pages.ReactToEvents(events); }
 
 UpsPage* CMainFrame::PageInSlot(int slot) { return m_pages.Page(slot); }
+
+// The program's end waits for these changes as for the pages' own.
+void CMainFrame::WriteSettings(std::vector<StoreWriter::Change> changes, StoreWriter::Done done) {
+    m_writer.Write(platform::RegHive::LocalMachine, std::move(changes), this, std::move(done));
+}
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (m_pages.ChangeCheck() != 1) {

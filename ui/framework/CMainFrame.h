@@ -57,6 +57,7 @@ public:
     void PostQuit(int exitCode) override;
     void ReactToEvents(CEvents& events) override;
     UpsPage* PageInSlot(int slot) override;
+    void WriteSettings(std::vector<StoreWriter::Change> changes, StoreWriter::Done done) override;
 
 signals:
     // The program is to end with this code once control is back in the message loop.
@@ -66,6 +67,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    SettingsWriter& m_writer;
     PollCycle m_poll;
     PageSet m_pages;
     QTimer m_timer;

@@ -36,10 +36,7 @@ void CConfigure::OnInitialUpdate() {
     m_cancel = new CXPButton;
     m_cancel->Create(LoadText(IDS_BUTTON_CANCEL), kStyle, RectFromLTRB(740, 435, 810, 460), this,
                      ID_CANCEL);
-    m_notSaved = new CStanTxt;
-    m_notSaved->Create(LoadText(IDS_SETTINGS_NOT_SAVED), ctlstyle::Right, NotSavedRect(size()),
-                       this);
-    m_notSaved->SetTextColor(kNotSavedRed);
+    m_notSaved = CreateNotSavedNote(this);
     CreateFooterControls();
     UpdateButtons();
 }
@@ -78,14 +75,35 @@ void CConfigure::SetValuesKnown(bool known) {
 void CConfigure::WriteSettings(std::vector<StoreWriter::Change> changes,
                                std::function<void()> written) {
     if (!m_valuesKnown) return;
-    App().Writer().Write(platform::RegHive::LocalMachine, std::move(changes), this,
-                         [this, written = std::move(written)](bool made) {
-                             m_notSaved->setVisible(!made);
-                             // Over the page's own texts, whose rectangles reach down to it.
-                             m_notSaved->raise();
-                             if (made) written();
-                             UpdateButtons();
-                         });
+    QueueStoreWrite(App().Writer(), m_notSaved, std::move(changes),
+                    [this, written = std::move(written)](bool made) {
+                        if (made) written();
+                        UpdateButtons();
+                    });
+}
+
+void CConfigure::QueueStoreWrite(SettingsWriter& writer, CStanTxt* note,
+                                 std::vector<StoreWriter::Change> changes,
+                                 std::function<void(bool made)> answered) {
+    writer.Write(platform::RegHive::LocalMachine, std::move(changes), note,
+                 [note, answered = std::move(answered)](bool made) {
+                     note->setVisible(!made);
+                     // Over the page's own texts, whose rectangles reach down to it.
+                     note->raise();
+                     answered(made);
+                 });
+}
+
+CStanTxt* CConfigure::CreateNotSavedNote(QWidget* page) {
+    auto* note = new CStanTxt;
+    note->Create(LoadText(IDS_SETTINGS_NOT_SAVED), ctlstyle::Right, NotSavedRect(page->size()),
+                 page);
+    note->SetTextColor(kNotSavedRed);
+    return note;
+}
+
+void CConfigure::PlaceNotSavedNote(CStanTxt* note, const QSize& client) {
+    if (note) note->setGeometry(NotSavedRect(client));
 }
 
 void CConfigure::EnableButtons(QWidget* defaults, QWidget* apply, QWidget* cancel, bool mayChange,
@@ -116,7 +134,7 @@ bool CConfigure::OnButtonCommand(CVelunderView& page, int id) {
 void CConfigure::resizeEvent(QResizeEvent* event) {
     CVelunderView::resizeEvent(event);
     PlaceButtons(m_defaults, m_apply, m_cancel, event->size());
-    if (m_notSaved) m_notSaved->setGeometry(NotSavedRect(event->size()));
+    PlaceNotSavedNote(m_notSaved, event->size());
 }
 
 void CConfigure::PlaceButtons(QWidget* defaults, QWidget* apply, QWidget* cancel,

@@ -16,6 +16,7 @@
 
 class CStanTxt;
 class CXPButton;
+class SettingsWriter;
 
 class CConfigure : public CVelunderView {
     Q_OBJECT
@@ -53,6 +54,17 @@ public:
     // The rule of UpdateButtons for any three such buttons, which the options page shares.
     static void EnableButtons(QWidget* defaults, QWidget* apply, QWidget* cancel, bool mayChange,
                               bool differsFromDefaults, bool hasChanges);
+    // The note that changes were not saved, hidden, and its place on a page of that size; the
+    // options page has one too.
+    static CStanTxt* CreateNotSavedNote(QWidget* page);
+    static void PlaceNotSavedNote(CStanTxt* note, const QSize& client);
+    // Queues the changes for the machine store as one write. answered runs on the window's
+    // thread once the writer answered, unless the note's page has gone, after the note was
+    // shown when the changes could not be made or hidden when they were; the options page
+    // shares it.
+    static void QueueStoreWrite(SettingsWriter& writer, CStanTxt* note,
+                                std::vector<StoreWriter::Change> changes,
+                                std::function<void(bool made)> answered);
 
 protected:
     CConfigure(QWidget* parent, PageHost& host) : CVelunderView(parent, host) {}

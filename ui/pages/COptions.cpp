@@ -4,7 +4,6 @@
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QSignalBlocker>
-#include <algorithm>
 #include <cstring>
 
 #include "core/OsHelpers.h"
@@ -25,6 +24,7 @@
 #include "ui/controls/CXPButton.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/Rect.h"
+#include "ui/framework/SettingsWriter.h"
 #include "ui/pages/CConfigure.h"
 
 namespace {
@@ -62,6 +62,24 @@ bool ReadField(CRegistryKey& key, const char* name, std::int32_t* field) {
     return true;
 }
 
+// Values are read in their stored order; the first one missing leaves it and all later fields
+// at their defaults.
+void ReadInStoredOrder(CRegistryKey& settingsKey, CRegistryKey& potKey, COptions::Record* record,
+                       QString* zipCode) {
+    COptions::Record& r = *record;
+    if (!ReadField(settingsKey, settings::kApplicationDataCollection, &r[COptions::Consent]))
+        return;
+    if (!ReadField(settingsKey, settings::kNotificationSoundsEnabled, &r[COptions::Sounds])) return;
+    if (!ReadField(settingsKey, settings::kEnableSystray, &r[COptions::Tray])) return;
+    if (!ReadField(potKey, settings::kPotEnabled, &r[COptions::ReportsEnabled])) return;
+    char zip[kZipCodeBytes] = {};
+    std::uint32_t size = sizeof(zip);
+    if (!potKey.ReadString(settings::kZipCode, zip, &size)) return;
+    QString text = QString::fromUtf8(zip, static_cast<qsizetype>(strnlen(zip, sizeof(zip))));
+    if (text.size() < kZipCodeLength) text.clear();
+    *zipCode = text;
+}
+
 int ReadNominalVoltage() {
     CEventGenerator generator;
     double volts = 0.0;
@@ -79,31 +97,37 @@ COptions::COptions(QWidget* parent, PageHost& host) : CMainMenu(parent, host) {
 void COptions::OnInitialUpdate() {
     CMainMenu::OnInitialUpdate();
     CreateControls();
-    m_applyButton->setEnabled(false);
-    m_cancelButton->setEnabled(false);
     m_nominalVoltage = ReadNominalVoltage();
+    FillFromStore();
+}
 
-    ReadRegistry();
-    m_edited = m_stored;
-    m_editedZip = m_storedZip;
+// A store that another program holds is no store of defaults: nothing is shown or written from
+// it until a poll at which every value can be read.
+void COptions::FillFromStore() {
+    const std::optional<StoredOptions> stored = ReadStored();
+    m_valuesKnown = stored.has_value();
+    const bool mayChange = MayChangeSettings() && m_valuesKnown;
+    for (QWidget* control : std::initializer_list<QWidget*>{m_sounds, m_tray, m_zipEdit}) {
+        control->setEnabled(mayChange);
+    }
+    if (!stored) {
+        m_consent->setEnabled(false);
+        UpdateButtons();
+        return;
+    }
+    m_stored = m_edited = stored->record;
+    m_storedZip = m_editedZip = m_appliedZip = stored->zip;
     ShowRecord(m_stored);
     ShowZipCode(m_storedZip);
 
-    const bool offered = ReportConditionHolds(AdvancedUpsInRegistry());
+    m_advanced = stored->advanced;
+    const bool offered = ReportConditionHolds(m_advanced);
     m_zipEdit->setVisible(offered);
     m_zipLabel->setVisible(offered);
     m_explanation->setVisible(offered);
     m_consent->setVisible(offered);
-    m_consent->setEnabled(offered);
+    m_consent->setEnabled(offered && mayChange);
     if (!offered) m_consent->setChecked(false);
-
-    if (!MayChangeSettings()) {
-        for (QWidget* control :
-             std::initializer_list<QWidget*>{m_sounds, m_consent, m_tray, m_zipEdit,
-                                             m_defaultsButton, m_applyButton, m_cancelButton}) {
-            control->setEnabled(false);
-        }
-    }
 }
 
 void COptions::CreateControls() {
@@ -143,6 +167,7 @@ void COptions::CreateControls() {
     m_cancelButton = new CXPButton;
     m_cancelButton->Create(LoadText(IDS_BUTTON_CANCEL), kButton, RectFromLTRB(740, 435, 810, 460),
                            this, ID_CANCEL);
+    m_notSaved = CConfigure::CreateNotSavedNote(this);
 }
 
 void COptions::OnActivateView() {
@@ -153,7 +178,9 @@ void COptions::OnActivateView() {
 void COptions::OnUpsUpdate(CEvents& events, CUPSData* snapshot, CEventGenerator& generator,
                            std::uint32_t statusWord) {
     if (m_zipEdit) {
-        const bool offered = ReportConditionHolds(statusWord & StatusAdvancedUps);
+        if (!m_valuesKnown) FillFromStore();
+        m_advanced = statusWord & StatusAdvancedUps;
+        const bool offered = ReportConditionHolds(m_advanced);
         m_zipEdit->setVisible(offered);
         m_zipLabel->setVisible(offered);
     }
@@ -183,41 +210,34 @@ bool COptions::OnPageCommand(int id, int) {
 void COptions::resizeEvent(QResizeEvent* event) {
     CMainMenu::resizeEvent(event);
     CConfigure::PlaceButtons(m_defaultsButton, m_applyButton, m_cancelButton, event->size());
+    CConfigure::PlaceNotSavedNote(m_notSaved, event->size());
 }
 
-// Values are read in their stored order; the first one missing leaves it and all later fields at
-// their defaults.
-void COptions::ReadRegistry() {
+std::optional<COptions::StoredOptions> COptions::ReadStored() {
+    StoredOptions stored;
     CRegistryKey settingsKey(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
-    if (!ReadField(settingsKey, settings::kApplicationDataCollection, &m_stored[Consent])) return;
-    if (!ReadField(settingsKey, settings::kNotificationSoundsEnabled, &m_stored[Sounds])) return;
-    if (!ReadField(settingsKey, settings::kEnableSystray, &m_stored[Tray])) return;
     CRegistryKey potKey(settings::kPotKey, HKEY_LOCAL_MACHINE, false);
-    if (!ReadField(potKey, settings::kPotEnabled, &m_stored[ReportsEnabled])) return;
-    char zip[kZipCodeBytes] = {};
-    std::uint32_t size = sizeof(zip);
-    if (!potKey.ReadString(settings::kZipCode, zip, &size)) return;
-    QString text = QString::fromUtf8(zip, static_cast<qsizetype>(strnlen(zip, sizeof(zip))));
-    if (text.size() < kZipCodeLength) text.clear();
-    m_storedZip = m_editedZip = m_appliedZip = text;
+    ReadInStoredOrder(settingsKey, potKey, &stored.record, &stored.zip);
+    const std::optional<bool> advanced = AdvancedUpsInRegistry();
+    if (settingsKey.MetBusyStore() || potKey.MetBusyStore() || !advanced) return std::nullopt;
+    stored.advanced = *advanced;
+    return stored;
 }
 
-// In their stored order, stopping at the first that fails.
-bool COptions::WriteRegistry() const {
-    CRegistryKey settingsKey(settings::kSettingsKey, HKEY_LOCAL_MACHINE, true);
-    const auto dword = [](std::int32_t field) { return static_cast<std::uint32_t>(field); };
-    if (!settingsKey.WriteDword(settings::kApplicationDataCollection, dword(m_edited[Consent])) ||
-        !settingsKey.WriteDword(settings::kNotificationSoundsEnabled, dword(m_edited[Sounds])) ||
-        !settingsKey.WriteDword(settings::kEnableSystray, dword(m_edited[Tray]))) {
-        return false;
-    }
-    CRegistryKey potKey(settings::kPotKey, HKEY_LOCAL_MACHINE, true);
-    if (!potKey.WriteDword(settings::kPotEnabled, dword(m_edited[ReportsEnabled]))) return false;
-    char zip[kZipCodeBytes] = {};
-    const QByteArray text = m_storedZip.toUtf8();
-    std::memcpy(zip, text.constData(),
-                std::min<std::size_t>(static_cast<std::size_t>(text.size()), sizeof(zip) - 1));
-    return potKey.WriteString(settings::kZipCode, zip, kZipCodeBytes);
+// One write, in the stored order; the ZIP code is the text and its terminating zero.
+std::vector<StoreWriter::Change> COptions::StoreChanges(const Record& record, const QString& zip) {
+    using platform::RegValue;
+    const auto dword = [](std::int32_t field) {
+        return RegValue::Dword(static_cast<std::uint32_t>(field));
+    };
+    return {
+        {settings::kSettingsKey, settings::kApplicationDataCollection, dword(record[Consent])},
+        {settings::kSettingsKey, settings::kNotificationSoundsEnabled, dword(record[Sounds])},
+        {settings::kSettingsKey, settings::kEnableSystray, dword(record[Tray])},
+        {settings::kPotKey, settings::kPotEnabled, dword(record[ReportsEnabled])},
+        {settings::kPotKey, settings::kZipCode,
+         RegValue::Sz(zip.toUtf8().left(kZipCodeBytes - 1).toStdString())},
+    };
 }
 
 // The tray program is started as a program from its folder, never opened as a document.
@@ -237,10 +257,12 @@ bool COptions::ReportConditionHolds(bool advanced) const {
            platform::LocaleInfo::CountryIso() == kReportCountry;
 }
 
-bool COptions::AdvancedUpsInRegistry() {
+std::optional<bool> COptions::AdvancedUpsInRegistry() {
     CRegistryKey settingsKey(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
     std::uint32_t advanced = 0;
-    return settingsKey.ReadDword(settings::kAdvancedUPS, &advanced) && advanced == 1;
+    const bool set = settingsKey.ReadDword(settings::kAdvancedUPS, &advanced) && advanced == 1;
+    if (settingsKey.MetBusyStore()) return std::nullopt;
+    return set;
 }
 
 void COptions::ShowRecord(const Record& record) {
@@ -259,9 +281,12 @@ void COptions::ShowZipCode(const QString& zip) {
 
 void COptions::UpdateButtons() {
     if (!m_defaultsButton) return;
-    const bool mayChange = MayChangeSettings();
+    const bool mayChange = MayChangeSettings() && m_valuesKnown;
+    const bool hasChanges = mayChange && HasChanges();
     CConfigure::EnableButtons(m_defaultsButton, m_applyButton, m_cancelButton, mayChange,
-                              mayChange && DiffersFromDefaults(), mayChange && HasChanges());
+                              mayChange && DiffersFromDefaults(), hasChanges);
+    // The note speaks of edits the page still holds.
+    if (!hasChanges) m_notSaved->hide();
 }
 
 // Field 1 is carried along but never compared: nothing uses it.
@@ -281,36 +306,46 @@ bool COptions::DiffersFromDefaults() const {
 }
 
 bool COptions::Apply() {
-    bool success = true;
-    if (ReportConditionHolds(AdvancedUpsInRegistry())) {
+    if (!m_valuesKnown) return true;
+    // A store another program holds now gives the last answer on the UPS.
+    m_advanced = AdvancedUpsInRegistry().value_or(m_advanced);
+    QString zipToStore = m_storedZip;
+    if (ReportConditionHolds(m_advanced)) {
         m_edited[ReportsEnabled] = m_edited[Consent] ? 1 : 0;
         if (m_edited[Consent]) {
             if (m_editedZip.isEmpty()) m_edited[ReportsEnabled] = 0;
             if (m_editedZip.size() >= kZipCodeLength) {
-                m_storedZip = m_editedZip;
+                zipToStore = m_editedZip;
                 m_edited[ReportsEnabled] = 1;
             } else {
                 ModalUi::Get().MessageBox(this, LoadText(IDS_OPTIONS_ZIP_INVALID), MbButtons::Ok,
                                           MbIcon::None);
                 m_zipEdit->setFocus();
                 m_zipEdit->setSelection(0, static_cast<int>(m_storedZip.size()));
-                success = false;
+                return false;
             }
         }
     }
-    if (!success) return false;
 
+    // Sent while the store still holds the consent, which the report needs.
     if (m_stored[Consent] == 1 && m_edited[Consent] == 0) {
         StatusReport report(settings::kPotKey);
         report.SendStatusReport(kStatusConsentWithdrawn);
     }
-    // A failed write leaves the tray program unstarted; the page still takes the edited values.
-    if (WriteRegistry() && m_edited[Tray] != 0 && m_edited[Tray] != m_stored[Tray]) {
-        StartTrayProgram();
-    }
-    m_stored = m_edited;
-    m_storedZip = m_appliedZip = m_editedZip;
-    UpdateButtons();
+    // The page keeps its edits until the values are in the store, and keeps them with the note
+    // when they could not be written; only values written start the tray program.
+    const Record applied = m_edited;
+    const QString appliedZip = m_editedZip;
+    CConfigure::QueueStoreWrite(App().Writer(), m_notSaved, StoreChanges(applied, zipToStore),
+                                [this, applied, appliedZip](bool made) {
+                                    if (made) {
+                                        if (applied[Tray] != 0 && applied[Tray] != m_stored[Tray])
+                                            StartTrayProgram();
+                                        m_stored = applied;
+                                        m_storedZip = m_appliedZip = appliedZip;
+                                    }
+                                    UpdateButtons();
+                                });
     App().Usage().RecordAction(kUsageOptionsPage, kUsageApplied);
     return true;
 }
@@ -328,6 +363,7 @@ void COptions::Revert() {
 
 // Restoring the defaults withdraws a stored consent, and so sends the withdrawal report too.
 void COptions::RestoreDefaults() {
+    if (!m_valuesKnown) return;
     m_edited = kDefaults;
     m_editedZip = m_appliedZip;
     ShowZipCode(m_editedZip);

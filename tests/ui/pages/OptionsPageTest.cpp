@@ -13,11 +13,13 @@
 #include "UsageRecords.h"
 #include "core/OsHelpers.h"
 #include "maker/Base64Encode.h"
+#include "tests/support/StoreLock.h"
 #include "ui/controls/CCheckBox.h"
 #include "ui/controls/CMainMenuTxt.h"
 #include "ui/controls/CStanTxt.h"
 #include "ui/controls/CXPButton.h"
 #include "ui/controls/Rect.h"
+#include "ui/framework/SettingsWriter.h"
 #include "ui/pages/COptions.h"
 
 namespace {
@@ -74,7 +76,13 @@ protected:
         m_page->ZipEdit()->selectAll();
         m_page->ZipEdit()->insert(text);
     }
-    void PressApply() { m_page->OnCommand(ID_APPLY, 0); }
+    // A press, then the window's events until the store answered.
+    void Press(int button) {
+        m_page->OnCommand(button, 0);
+        EXPECT_TRUE(WaitForWrites());
+    }
+    void PressApply() { Press(ID_APPLY); }
+    bool WaitForWrites() { return m_host.writer.WaitForAnswers(std::chrono::seconds(20)); }
 
     static std::optional<std::uint32_t> Dword(const char* key, const char* name) {
         CRegistryKey k(key, HKEY_LOCAL_MACHINE, false);
@@ -113,6 +121,18 @@ protected:
         return starts;
     }
     Records Usage() const { return uitest::UsageRecordsIn(m_system.UsageFile()); }
+
+    std::string StoreFile() const { return m_system.dir.File("machine.db"); }
+    void Poll() {
+        CEvents events;
+        CEventGenerator generator;
+        m_page->OnUpsUpdate(events, nullptr, generator, 0);
+    }
+    bool ApplyAndCancelEnabled() const {
+        const bool apply = m_page->ApplyButton()->isEnabled();
+        EXPECT_EQ(apply, m_page->CancelButton()->isEnabled());
+        return apply;
+    }
 
     uitest::FakePageHost m_host;
     std::unique_ptr<COptions> m_page;
@@ -262,6 +282,7 @@ TEST_F(OptionsPageTest, ConsentTakesOnlyAFiveDigitZipCode) {
         Type(QString::fromLatin1(c.typed));
 
         EXPECT_EQ(page.Apply(), c.accepted);
+        EXPECT_TRUE(WaitForWrites());
         if (c.accepted) {
             EXPECT_TRUE(m_modal.shown.empty());
             EXPECT_EQ(Dword(settings::kSettingsKey, settings::kApplicationDataCollection), 1u);
@@ -384,7 +405,7 @@ TEST_F(OptionsPageTest, TypingEnablesTheButtonsAndCancelTakesItBack) {
 TEST_F(OptionsPageTest, DefaultsAreAppliedAtOnce) {
     StoreOptions(1, 0, 0, 1, "10115");
     COptions& page = OpenPage();
-    page.OnCommand(ID_DEFAULTS, 0);
+    Press(ID_DEFAULTS);
 
     EXPECT_EQ(Reports().size(), 1u);
     EXPECT_EQ(page.Stored(), COptions::kDefaults);
@@ -432,6 +453,90 @@ TEST_F(OptionsPageTest, WithoutTheRightToChangeSettingsNothingCanBeChanged) {
              page.SoundsBox(), page.ConsentBox(), page.TrayBox(), page.ZipEdit(),
              page.DefaultsButton(), page.ApplyButton(), page.CancelButton()}) {
         EXPECT_FALSE(control->isEnabled());
+    }
+}
+
+// Another program holds the store when the page is made: nothing is known then, so the page
+// offers nothing to edit and writes nothing from defaults. The first poll that reads the store
+// shows what is stored, and an Apply writes the user's change and keeps the rest.
+TEST_F(OptionsPageTest, AStoreHeldAtCreationIsNotKnownUntilAPollCanReadIt) {
+    StoreOptions(0, 0, 0, 0, "");
+    {
+        testenv::StoreLockProcess lock(StoreFile());
+        ASSERT_TRUE(lock.Held());
+        COptions& page = OpenPage();
+        EXPECT_FALSE(page.ValuesKnown());
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 page.SoundsBox(), page.ConsentBox(), page.TrayBox(), page.ZipEdit(),
+                 page.DefaultsButton(), page.ApplyButton(), page.CancelButton()}) {
+            EXPECT_FALSE(control->isEnabled());
+        }
+        // What the user reaches anyway changes nothing, and the polls go on.
+        page.OnCommand(ID_DEFAULTS, 0);
+        page.OnCommand(ID_APPLY, 0);
+        Poll();
+        EXPECT_FALSE(page.ValuesKnown());
+        EXPECT_FALSE(m_host.writer.Pending());
+    }
+    Poll();
+    ASSERT_TRUE(m_page->ValuesKnown());
+    EXPECT_EQ(m_page->Stored(), (COptions::Record{0, 1, 0, 0, 0}));
+    EXPECT_FALSE(m_page->SoundsBox()->isChecked());
+    EXPECT_TRUE(m_page->SoundsBox()->isEnabled());
+    EXPECT_TRUE(m_page->DefaultsButton()->isEnabled());
+
+    Click(m_page->SoundsBox());
+    PressApply();
+    EXPECT_EQ(Dword(settings::kSettingsKey, settings::kNotificationSoundsEnabled), 1u);
+    EXPECT_EQ(Dword(settings::kSettingsKey, settings::kEnableSystray), 0u);
+}
+
+// An Apply while another program holds the store: Apply returns at once, the polls go on, the
+// page keeps the edit and its Apply until the store answers, and only then takes the values as
+// stored and starts the tray program. A store held longer than a change may wait leaves the
+// edit on the page with the note, and a later Apply stores it.
+TEST_F(OptionsPageTest, AnApplyWhileTheStoreIsHeldLandsOnceItIsFreeOrStaysWithANote) {
+    struct Case {
+        const char* lockWaitMs;
+        bool madeWhileHeld;
+    };
+    for (const Case c : {Case{"0", true}, Case{"300", false}}) {
+        SCOPED_TRACE(c.lockWaitMs);
+        SetEnv("VELUNDER_STORE_LOCK_WAIT_MS", c.lockWaitMs);
+        m_launcher.spawned.clear();
+        InstallTrayProgram();
+        StoreOptions(0, 1, 0, 0, "");
+        COptions& page = OpenPage();
+        Click(page.TrayBox());
+
+        auto lock = std::make_unique<testenv::StoreLockProcess>(StoreFile());
+        ASSERT_TRUE(lock->Held());
+        page.OnCommand(ID_APPLY, 0);
+        Poll();
+        EXPECT_TRUE(m_host.writer.Pending());
+        EXPECT_TRUE(ApplyAndCancelEnabled());
+        EXPECT_EQ(page.Stored()[COptions::Tray], 0);
+        EXPECT_TRUE(TrayStarts().empty());
+        if (c.madeWhileHeld) {
+            lock.reset();
+            EXPECT_TRUE(WaitForWrites());
+        } else {
+            EXPECT_FALSE(WaitForWrites());
+            EXPECT_FALSE(page.NotSavedNote()->isHidden());
+            EXPECT_EQ(page.NotSavedNote()->Text(), LoadText(IDS_SETTINGS_NOT_SAVED));
+            EXPECT_TRUE(ApplyAndCancelEnabled());
+            EXPECT_EQ(page.Edited()[COptions::Tray], 1);
+            EXPECT_EQ(page.Stored()[COptions::Tray], 0);
+            EXPECT_TRUE(TrayStarts().empty());
+            lock.reset();
+            EXPECT_EQ(Dword(settings::kSettingsKey, settings::kEnableSystray), 0u);
+            PressApply();
+        }
+        EXPECT_EQ(Dword(settings::kSettingsKey, settings::kEnableSystray), 1u);
+        EXPECT_EQ(page.Stored()[COptions::Tray], 1);
+        EXPECT_EQ(TrayStarts().size(), 1u);
+        EXPECT_FALSE(ApplyAndCancelEnabled());
+        EXPECT_TRUE(page.NotSavedNote()->isHidden());
     }
 }
 
