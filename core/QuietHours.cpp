@@ -20,17 +20,22 @@ bool InsideQuietPeriod(std::uint32_t startHour, std::uint32_t endHour) {
     return startHour * kMsPerHour <= nowMs && nowMs <= endHour * kMsPerHour;
 }
 
+// The UPS service keeps one machine-wide value in its hive, which machine reads see first; the
+// current user's value counts only where no machine-wide one exists.
+bool ShutdownUnderWay() {
+    std::uint32_t started = 0;
+    CRegistryKey machineSettings(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
+    if (machineSettings.ReadDword(settings::kShutdownStarted, &started)) return started == 1;
+    CRegistryKey userSettings(settings::kSettingsKey, HKEY_CURRENT_USER, true);
+    return userSettings.ReadDword(settings::kShutdownStarted, &started) && started == 1;
+}
+
 }  // namespace
 
 QuietHoursResult ApplyQuietHours(CEventGenerator* generator, const QuietPeriod& period) {
     if (!generator || period.inUse == 0) return QuietHoursNothingSet;
 
-    CRegistryKey userSettings(settings::kSettingsKey, HKEY_CURRENT_USER, true);
-    std::uint32_t shutdownStarted = 0;
-    if (userSettings.ReadDword(settings::kShutdownStarted, &shutdownStarted) &&
-        shutdownStarted == 1) {
-        return QuietHoursNothingSet;
-    }
+    if (ShutdownUnderWay()) return QuietHoursNothingSet;
 
     CUPSData* snapshot = nullptr;
     generator->GetSnapshotHandle(&snapshot);

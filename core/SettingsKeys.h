@@ -29,7 +29,8 @@ constexpr const char* kNotificationOffBetweenHours = "Notification off between h
 constexpr const char* kNotificationOffStartHour = "Notification off start hour";
 constexpr const char* kNotificationOffEndHour = "Notification off end hour";
 constexpr const char* kApplicationDataCollection = "Application Data Collection";
-constexpr const char* kShutdownStarted = "ShutdownStarted";  // current-user Settings key
+// Settings key: machine-wide as the UPS service writes it, else the current user's.
+constexpr const char* kShutdownStarted = "ShutdownStarted";
 // Options page
 constexpr const char* kNotificationSoundsEnabled = "Notification sounds enabled";
 constexpr const char* kEnableSystray = "EnableSystray";

@@ -8,6 +8,7 @@
 
 #include "platform/LittleEndian.h"
 #include "platform/RegistryStoreTrust.h"
+#include "platform/ServiceFirstTransaction.h"
 #include "platform/SqliteHive.h"
 #include "platform/UserFolders.h"
 
@@ -31,6 +32,12 @@ SqliteHive::Trust TrustIn(RegHive hive, const std::string& path) {
     const bool untrusted =
         hive == RegHive::LocalMachine && geteuid() == 0 && !RootMayChangeStoreAt(path);
     return untrusted ? SqliteHive::Trust::RootReadsUntrusted : SqliteHive::Trust::Owned;
+}
+
+// Root reads the service's hive with the same care as the machine hive: only ever reading it, never
+// through a link, never anything but a regular file.
+SqliteHive::Trust TrustInServiceStore() {
+    return geteuid() == 0 ? SqliteHive::Trust::RootReadsUntrusted : SqliteHive::Trust::Owned;
 }
 
 // A run's outcome for a shortcut: the operation's own result once the run itself went through.
@@ -63,13 +70,19 @@ std::string RegistryStore::PathOf(RegHive hive) {
     return EnvOr("VELUNDER_USER_STORE", UserConfigFolder() + "/user.db");
 }
 
+std::string RegistryStore::ServiceStorePath() {
+    return EnvOr("VELUNDER_SERVICE_STORE", "/var/lib/velunder/service.db");
+}
+
 std::chrono::milliseconds RegistryStore::LockWaitLimit() {
     constexpr std::chrono::milliseconds kLimit{30000};
     const long ms = std::strtol(EnvOr("VELUNDER_STORE_LOCK_WAIT_MS", "0").c_str(), nullptr, 10);
     return ms > 0 && ms < kLimit.count() ? std::chrono::milliseconds(ms) : kLimit;
 }
 
-RegistryStore::RegistryStore(RegHive hive) : RegistryStore(hive, PathOf(hive)) {}
+RegistryStore::RegistryStore(RegHive hive) : RegistryStore(hive, PathOf(hive)) {
+    if (hive == RegHive::LocalMachine) m_servicePath = ServiceStorePath();
+}
 
 RegistryStore::RegistryStore(RegHive hive, std::string filePath)
     : m_hive(hive), m_path(std::move(filePath)) {}
@@ -88,11 +101,38 @@ RegResult RegistryStore::Transact(const std::function<bool(RegTransaction&)>& fn
     return result;
 }
 
-RegResult RegistryStore::Read(const std::function<bool(RegTransaction&)>& fn, RegWait wait) {
-    const auto hive = SqliteHive::ForThisThread(m_path, FolderMode(), TrustIn(m_hive, m_path));
+RegResult RegistryStore::ReadFile(const std::string& path,
+                                  const std::function<bool(RegTransaction&)>& fn, RegWait wait) {
+    const auto hive = SqliteHive::ForThisThread(path, FolderMode(), TrustIn(m_hive, path));
     const RegResult result = hive->Run(SqliteHive::Mode::Read, wait, fn);
     m_error = hive->LastError();
     return result;
+}
+
+RegResult RegistryStore::Read(const std::function<bool(RegTransaction&)>& fn, RegWait wait) {
+    if (m_servicePath.empty()) return ReadFile(m_path, fn, wait);
+    // A missing service hive reads as an empty one, at the cost of one failed stat.
+    const auto service = SqliteHive::ForThisThread(m_servicePath, 0755, TrustInServiceStore());
+    bool machineRead = false;
+    RegResult machine = RegResult::Ok;
+    const RegResult first =
+        service->Run(SqliteHive::Mode::Read, wait, [&](RegTransaction& serviceValues) {
+            machineRead = true;
+            machine = ReadFile(
+                m_path,
+                [&](RegTransaction& machineValues) {
+                    ServiceFirstTransaction both(serviceValues, machineValues);
+                    return fn(both);
+                },
+                wait);
+            return true;
+        });
+    if (first == RegResult::Ok) return machine;
+    if (machineRead || first == RegResult::Busy) {
+        m_error = service->LastError();
+        return first;
+    }
+    return ReadFile(m_path, fn, wait);
 }
 
 RegResult RegistryStore::TransactTogether(

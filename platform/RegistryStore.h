@@ -9,6 +9,8 @@
 // change another program left unfinished reads as Busy instead of being rolled back by root.
 // Every write of root to it gives StoreUnavailable, except in a folder that only root may change
 // (where a new store is seeded).
+// Reads of the machine hive see the UPS service's own hive first: the values the service learns
+// from the UPS live in a file only root may change, and a value found there wins.
 
 #include <sys/types.h>
 
@@ -85,11 +87,17 @@ public:
     // /var/lib/velunder/settings/machine.db and $XDG_CONFIG_HOME/velunder/user.db (~/.config
     // fallback).
     static std::string PathOf(RegHive hive);
+    // The UPS service's own hive, read before the machine hive: VELUNDER_SERVICE_STORE when set,
+    // else /var/lib/velunder/service.db. Only the service writes it (as root; see
+    // RegistryStore(hive, filePath)).
+    static std::string ServiceStorePath();
     // How long a change waits for a store another program holds before it counts as not made:
     // 30 s, or VELUNDER_STORE_LOCK_WAIT_MS when shorter (tests that wait out a lock on purpose).
     static std::chrono::milliseconds LockWaitLimit();
 
+    // The hive as every program sees it (the machine hive behind the service's hive).
     explicit RegistryStore(RegHive hive);
+    // The one file at filePath alone.
     RegistryStore(RegHive hive, std::string filePath);
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
@@ -108,6 +116,8 @@ public:
 
     // Runs fn on one consistent snapshot without taking the write lock: never creates the file,
     // works on a hive the user may only read; write calls inside fail with StoreUnavailable.
+    // For the machine hive fn sees the service's hive first; a service hive that cannot be read
+    // (not a store, or as root a link) is left out rather than hiding the machine's settings.
     RegResult Read(const std::function<bool(RegTransaction&)>& fn, RegWait wait = RegWait::Full);
 
     // One write transaction over this store and other: both commit together or neither does
@@ -135,9 +145,12 @@ public:
 
 private:
     mode_t FolderMode() const;
+    RegResult ReadFile(const std::string& path, const std::function<bool(RegTransaction&)>& fn,
+                       RegWait wait);
 
     RegHive m_hive;
     std::string m_path;
+    std::string m_servicePath;  // "" when no service hive is read first
     std::string m_error;
 };
 

@@ -41,6 +41,7 @@ std::chrono::seconds ServiceLoop::Poll() {
         Observe(passed, policy);
     }
     Observe(current, policy);
+    PublishValues(current);
     AppendPending();
     WriteState(policy);
     return m_reading.onBattery ? kPollOnBattery : kPollOnUtility;
@@ -99,15 +100,37 @@ void ServiceLoop::Protect(ProtectReason reason, const ProtectionPolicy& policy, 
     } else if (hibernate && platform::logind::Hibernate()) {
         journal::Log(journal::Notice, "protecting the computer: hibernate" + why);
         outcome = "hibernate" + why + ": requested";
+        m_protecting = true;
     } else if (platform::logind::PowerOff()) {
         journal::Log(journal::Notice, "protecting the computer: " + powerOff);
         outcome = powerOff + ": requested";
+        m_protecting = true;
     } else {
         journal::Log(journal::Critical, "cannot protect the computer" + why +
                                             ": logind refused to hibernate and to power off");
         outcome = powerOff + ": refused";
+        m_refused = true;
     }
     m_actions.push_back(LocalTimeText(at) + " " + outcome);
+}
+
+void ServiceLoop::PublishValues(const devgate::DeviceState& state) {
+    // A UPS out of reach keeps what was learnt of it: the window still names the UPS it knows.
+    std::vector<OutsideValue> values;
+    if (state.IsLinked()) values = OutsideValuesOf(state);
+    // The window says "Not protected" while this is 1.
+    const bool cannotProtect = m_options.dryRun || m_refused;
+    values.push_back({settings::kShutdownKey, settings::kAbortShutdownImminent,
+                      platform::RegValue::Dword(cannotProtect ? 1 : 0)});
+    // Cleared by the first poll of a run: a protection of an earlier run is over.
+    values.push_back({settings::kSettingsKey, settings::kShutdownStarted,
+                      platform::RegValue::Dword(m_protecting ? 1 : 0)});
+    const bool published = m_hive.Publish(values);
+    // Told once per failure, not at every poll of a store that stays unwritable.
+    if (!published && !m_hiveFailed) {
+        journal::Log(journal::Warning, "cannot write the service's values: " + m_hive.LastError());
+    }
+    m_hiveFailed = !published;
 }
 
 void ServiceLoop::WriteState(const ProtectionPolicy& policy) {

@@ -13,6 +13,7 @@
 #include "devgate/Backend.h"
 #include "records/EventLogRecord.h"
 #include "service/Protector.h"
+#include "service/ServiceHive.h"
 
 namespace service {
 
@@ -40,6 +41,7 @@ private:
     void AppendPending();
     void Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at);
     void WriteState(const ProtectionPolicy& policy);
+    void PublishValues(const devgate::DeviceState& state);
 
     std::unique_ptr<devgate::Backend> m_backend;
     ServiceOptions m_options;
@@ -51,6 +53,12 @@ private:
     // What the service did (or in a dry run would have done) in this run, oldest first.
     std::vector<std::string> m_actions;
     std::string m_stateWritten;
+    ServiceHive m_hive;
+    bool m_hiveFailed = false;
+    // A protection was requested and the computer is going down (or hibernating).
+    bool m_protecting = false;
+    // Logind refused the last protection: the computer is not protected.
+    bool m_refused = false;
 };
 
 }  // namespace service

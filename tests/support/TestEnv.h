@@ -69,12 +69,13 @@ private:
     std::filesystem::path m_path;
 };
 
-// A test's own machine and user settings stores, lock folder and simulated UPS file.
+// A test's own machine, service and user settings stores, lock folder and simulated UPS file.
 class IsolatedSystem {
 public:
     IsolatedSystem() {
         env.Set("VELUNDER_MACHINE_STORE", dir.File("machine.db"));
         env.Set("VELUNDER_USER_STORE", dir.File("user.db"));
+        env.Set("VELUNDER_SERVICE_STORE", dir.File("service.db"));
         env.Set("VELUNDER_LOCK_DIR", dir.File("locks"));
         env.Set("DEVGATE_BACKEND", "sim");
         env.Set("DEVGATE_SIM_FILE", dir.File("ups.dev"));
