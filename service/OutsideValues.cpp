@@ -31,8 +31,7 @@ constexpr Rule kRules[] = {
     {settings::kTechnicalDataKey, settings::kUPSFirmware, From::Text, "ups.firmware"},
     {settings::kTechnicalDataKey, settings::kUSBFirmware, From::Text, "ups.firmware.aux"},
     {settings::kTechnicalDataKey, settings::kUPSManufacture, From::Date, "ups.mfr.date"},
-    {settings::kTechnicalDataKey, settings::kUPSBatteryManufacture, From::Date,
-     "battery.mfr.date"},
+    {settings::kTechnicalDataKey, settings::kUPSBatteryManufacture, From::Date, "battery.mfr.date"},
     // The voltage page offers the transfer points within the range the UPS reports.
     {settings::kTechnicalDataKey, settings::kNormalVoltageUPS, From::Reported,
      "input.transfer.high.max"},
@@ -40,8 +39,7 @@ constexpr Rule kRules[] = {
     {settings::kSettingsKey, settings::kAdvancedUPS, From::Reported, "input.sensitivity"},
     // NUT's drivers report a test result only for a UPS that runs self-tests.
     {settings::kTechnicalDataKey, settings::kTestUsage, From::Reported, "ups.test.result"},
-    {settings::kTechnicalDataKey, settings::kLongrunUPS, From::Positive,
-     "battery.packs.external"},
+    {settings::kTechnicalDataKey, settings::kLongrunUPS, From::Positive, "battery.packs.external"},
 };
 
 std::optional<platform::RegValue> ValueOf(const Rule& rule, const devgate::DeviceState& state) {
