@@ -18,6 +18,7 @@
 
 #include "core/SettingsKeys.h"
 #include "platform/NamedMutex.h"
+#include "platform/RegistryStore.h"
 #include "records/EventLogDigest.h"
 #include "records/EventLogRecord.h"
 #include "records/EventLogStore.h"
@@ -297,6 +298,50 @@ TEST_F(ServiceProgram, AProblemLeftOpenIsClosedAtStartOnUtility) {
     EXPECT_EQ(records[1].code, EVT_END_2);
     EXPECT_EQ(records[1].time.hour, 10);
     Stop(*service);
+}
+
+// What the window reads of the UPS and of the protection comes from the service's own hive.
+TEST_F(ServiceProgram, KeepsTheUpsValuesAndWhetherItCanProtectInItsOwnHive) {
+    using platform::RegValue;
+    const struct {
+        bool dryRun;
+        std::uint32_t cannotProtect;
+    } cases[] = {{true, 1}, {false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dryRun ? "dry run" : "protecting");
+        platform::RegistryStore hive(platform::RegHive::LocalMachine,
+                                     platform::RegistryStore::ServiceStorePath());
+        // A protection of an earlier run is over when the service starts again.
+        ASSERT_EQ(
+            hive.SetValue(settings::kSettingsKey, settings::kShutdownStarted, RegValue::Dword(1)),
+            platform::RegResult::Ok);
+        log.system.WriteDevice(std::string(kOnUtility) +
+                               "ups.model: Simulated UPS 1500\nups.serial: SIM1500-000001\n");
+        SetNow(c.dryRun ? "2026-03-01T10:00:00" : "2026-03-01T10:00:05");
+        auto service = Start(c.dryRun);
+        ASSERT_TRUE(PolledAt(c.dryRun ? "2026-03-01T10:00:00" : "2026-03-01T10:00:05"));
+        Stop(*service);
+
+        const auto value = [&](const char* key, const char* name) {
+            RegValue stored;
+            EXPECT_EQ(hive.GetValue(key, name, &stored), platform::RegResult::Ok) << name;
+            return stored;
+        };
+        EXPECT_EQ(value(settings::kTechnicalDataKey, settings::kUPSModel),
+                  RegValue::Sz("Simulated UPS 1500"));
+        EXPECT_EQ(value(settings::kTechnicalDataKey, settings::kUPSSerialNumber),
+                  RegValue::Sz("SIM1500-000001"));
+        EXPECT_EQ(value(settings::kShutdownKey, settings::kAbortShutdownImminent),
+                  RegValue::Dword(c.cannotProtect));
+        EXPECT_EQ(value(settings::kSettingsKey, settings::kShutdownStarted), RegValue::Dword(0));
+        // The window's hive is left alone.
+        platform::RegistryStore machine(
+            platform::RegHive::LocalMachine,
+            platform::RegistryStore::PathOf(platform::RegHive::LocalMachine));
+        RegValue none;
+        EXPECT_EQ(machine.GetValue(settings::kTechnicalDataKey, settings::kUPSModel, &none),
+                  platform::RegResult::NotFound);
+    }
 }
 
 TEST_F(ServiceProgram, TellsSystemdItIsReadyAfterItsFirstLookAtTheUps) {

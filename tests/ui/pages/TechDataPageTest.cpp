@@ -5,11 +5,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QUrl>
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <thread>
 
 #include "FakePageHost.h"
 #include "UiTestSupport.h"
 #include "tests/support/Files.h"
+#include "tests/support/Process.h"
 #include "ui/controls/CMainMenuTxt.h"
 #include "ui/controls/CStanTxt.h"
 #include "ui/controls/CXPButton.h"
@@ -231,6 +235,37 @@ TEST_F(TechDataPageTest, SettingsAreReadAtEveryPollMemoryAndDiskOnlyOnce) {
     EXPECT_EQ(Value(CTechData::RowFreeDiskSpace), "12,345 MB");
     // InstallPath is a native folder here: its own file system is the one asked.
     EXPECT_EQ(m_facts.diskFoldersAsked, std::vector<std::string>{Dir()});
+}
+
+// Installed, the UPS service learns the UPS's identity and keeps it in its own hive, which wins
+// over what the machine hive holds.
+TEST_F(TechDataPageTest, TheUpsServiceNamesTheSimulatedUps) {
+    WriteUps(std::string(uitest::kHealthyUps) +
+             "ups.model: Simulated UPS 1500\nups.serial: SIM1500-000001\n");
+    {
+        // Everything the service could touch lies in the test's folder; no bus answers it.
+        testenv::ScopedEnv root("VELUNDER_SYSROOT", Dir());
+        testenv::ScopedEnv run("VELUNDER_RUN_DIR", Dir() + "/run");
+        testenv::ScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + Dir() + "/no-bus");
+        testenv::ChildProcess service({QEL_UPS_SERVICE_PATH, "--dry-run"});
+        // Until the service has written, or long enough for any loaded machine.
+        platform::RegistryStore hive(platform::RegHive::LocalMachine,
+                                     platform::RegistryStore::ServiceStorePath());
+        platform::RegValue serial;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (hive.GetValue(settings::kTechnicalDataKey, settings::kUPSSerialNumber, &serial) !=
+                   platform::RegResult::Ok &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        service.Signal(SIGTERM);
+        EXPECT_EQ(service.Wait().exitCode, 0);
+    }
+    StartOnPage();
+    EXPECT_EQ(Value(CTechData::RowModel), "Simulated UPS 1500");
+    EXPECT_EQ(Value(CTechData::RowSerialNumber), "SIM1500-000001");
+    // A UPS that does not tell its firmware leaves the machine hive's value.
+    EXPECT_EQ(Value(CTechData::RowUpsFirmware), "FW 1.2");
 }
 
 TEST_F(TechDataPageTest, WithoutAUpsTheNoteShowsAndTheReportStartsWithIt) {
