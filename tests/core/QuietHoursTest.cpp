@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/QuietHours.h"
 #include "platform/Clock.h"
+#include "platform/RegistryStore.h"
 #include "tests/core/CoreFixture.h"
 #include "tests/support/FakeClock.h"
 
@@ -72,6 +75,36 @@ TEST_F(QuietHoursTest, DoesNothingWhileAShutdownIsUnderWay) {
     SetDword(kSettingsKey, settings::kShutdownStarted, 1, platform::RegHive::CurrentUser);
     EXPECT_EQ(RunAt(23, 0, 0, 0), QuietHoursNothingSet);
     EXPECT_EQ(RunAt(12, 0, 0, 0), QuietHoursNothingSet);
+}
+
+// The UPS service keeps one machine-wide value in its own hive; the user's counts only without it.
+TEST_F(QuietHoursTest, TheServicesShutdownValueComesBeforeTheUsers) {
+    const struct {
+        const char* what;
+        std::optional<std::uint32_t> service;
+        std::uint32_t user;
+        QuietHoursResult expected;
+    } cases[] = {
+        {"the service's shutdown", 1, 0, QuietHoursNothingSet},
+        {"the service says none", 0, 1, QuietHoursAlarmSilenced},
+        {"no service value", std::nullopt, 1, QuietHoursNothingSet},
+    };
+    SetPeriod(22, 6);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetAlarmSilenced(false);
+        platform::RegistryStore service(platform::RegHive::LocalMachine,
+                                        platform::RegistryStore::ServiceStorePath());
+        if (c.service) {
+            ASSERT_EQ(service.SetValue(kSettingsKey, settings::kShutdownStarted,
+                                       platform::RegValue::Dword(*c.service)),
+                      platform::RegResult::Ok);
+        } else {
+            service.DeleteValue(kSettingsKey, settings::kShutdownStarted);
+        }
+        SetDword(kSettingsKey, settings::kShutdownStarted, c.user, platform::RegHive::CurrentUser);
+        EXPECT_EQ(RunAt(23, 0, 0, 0), c.expected);
+    }
 }
 
 TEST_F(QuietHoursTest, NeedsThePeriodInUseAndAGenerator) {

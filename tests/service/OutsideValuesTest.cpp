@@ -1,12 +1,11 @@
 // The values the service learns from the UPS's NUT variables for the window.
 
-#include "service/OutsideValues.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "core/SettingsKeys.h"
+#include "service/OutsideValues.h"
 
 namespace service {
 namespace {
@@ -51,12 +50,11 @@ TEST(OutsideValues, ComeFromTheVariablesAndWhatTheUpsDoesNotTellIsLeftOut) {
         EXPECT_EQ(Find(full, flag), RegValue::Dword(1)) << flag;
     }
 
-    const auto bare = OutsideValuesOf(Linked({{"ups.status", "OL"},
-                                              {"ups.mfr.date", "not a date"},
-                                              {"battery.packs.external", "0"}}));
-    for (const char* text : {settings::kUPSModel, settings::kUPSSerialNumber,
-                             settings::kUPSFirmware, settings::kUSBFirmware,
-                             settings::kUPSManufacture, settings::kUPSBatteryManufacture}) {
+    const auto bare = OutsideValuesOf(Linked(
+        {{"ups.status", "OL"}, {"ups.mfr.date", "not a date"}, {"battery.packs.external", "0"}}));
+    for (const char* text :
+         {settings::kUPSModel, settings::kUPSSerialNumber, settings::kUPSFirmware,
+          settings::kUSBFirmware, settings::kUPSManufacture, settings::kUPSBatteryManufacture}) {
         EXPECT_EQ(Find(bare, text), std::nullopt) << text;
     }
     for (const char* flag : {settings::kNormalVoltageUPS, settings::kAdvancedUPS,
