@@ -32,12 +32,25 @@ void SeedSettings() {
     store.SetValue(settings::kTechnicalDataKey, settings::kLongrunUPS, RegValue::Dword(0));
 }
 
+// The values the UPS service keeps in its own hive, which every machine read looks at first.
+void SeedServiceHive() {
+    platform::RegistryStore store(platform::RegHive::LocalMachine,
+                                  platform::RegistryStore::ServiceStorePath());
+    using platform::RegValue;
+    store.SetValue(settings::kSettingsKey, settings::kAdvancedUPS, RegValue::Dword(1));
+    store.SetValue(settings::kShutdownKey, settings::kAbortShutdownImminent, RegValue::Dword(0));
+    store.SetValue(settings::kTechnicalDataKey, settings::kTestUsage, RegValue::Dword(1));
+    store.SetValue(settings::kTechnicalDataKey, settings::kUPSModel, RegValue::Sz("UPS 1500"));
+}
+
+// range(0): 1 with the service's hive in place, 0 without its file.
 void BM_PollTickWithoutPages(benchmark::State& state) {
     testenv::IsolatedSystem system;
     system.env.Set("DEVGATE_SIM_FILE", std::nullopt);  // the built-in UPS
     system.env.Set("HOME", system.dir.Path().string());
     system.env.Set("XDG_RUNTIME_DIR", system.dir.Path().string());
     SeedSettings();
+    if (state.range(0) == 1) SeedServiceHive();
     NoPages host;
     PollCycle poll(host);
     poll.Start();
@@ -45,7 +58,7 @@ void BM_PollTickWithoutPages(benchmark::State& state) {
         benchmark::DoNotOptimize(poll.OnTimer(kPollTimerId));
     }
 }
-BENCHMARK(BM_PollTickWithoutPages)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PollTickWithoutPages)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same tick while another program keeps the machine store locked (BEGIN EXCLUSIVE). The
 // longest tick, the first one to meet the lock included, is reported as a counter.
