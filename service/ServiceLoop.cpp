@@ -101,10 +101,12 @@ void ServiceLoop::Protect(ProtectReason reason, const ProtectionPolicy& policy, 
         journal::Log(journal::Notice, "protecting the computer: hibernate" + why);
         outcome = "hibernate" + why + ": requested";
         m_protecting = true;
+        m_refused = false;
     } else if (platform::logind::PowerOff()) {
         journal::Log(journal::Notice, "protecting the computer: " + powerOff);
         outcome = powerOff + ": requested";
         m_protecting = true;
+        m_refused = false;
     } else {
         journal::Log(journal::Critical, "cannot protect the computer" + why +
                                             ": logind refused to hibernate and to power off");

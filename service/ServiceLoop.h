@@ -57,7 +57,7 @@ private:
     bool m_hiveFailed = false;
     // A protection was requested and the computer is going down (or hibernating).
     bool m_protecting = false;
-    // Logind refused the last protection: the computer is not protected.
+    // Logind refused the last protection it was asked for: the computer is not protected.
     bool m_refused = false;
 };
 
