@@ -170,9 +170,9 @@ void CRuntime::Revert() {
     RecordButtonUsage(kUsageScreen, ButtonUsage::Cancel);
 }
 
-// Defaults are stored at once, bounds included: later list changes count from the default
-// bounds while the lists keep the items of the first fill. They become the stored copy once
-// they are in the store.
+// Defaults are stored at once, bounds included: the lists are made anew from the default
+// bounds, so that every item still stands for the minutes it shows. They become the stored copy
+// once they are in the store.
 void CRuntime::RestoreDefaults() {
     m_edited = RuntimeSettings{};
     ShowRecord(m_edited);
@@ -209,13 +209,7 @@ void CRuntime::FirstFill() {
     if (!stored || !longRuntime) return;
     m_stored = *stored;
     m_longRuntime = *longRuntime;
-    FillMinutes(m_onBatteryList, m_stored.minOnBattery, m_stored.maxOnBattery, 1);
-    if (m_longRuntime) {
-        FillMinutes(m_remainingList, m_stored.minLongRemaining, m_stored.maxLongRemaining,
-                    kLongRuntimeStep);
-    } else {
-        FillMinutes(m_remainingList, m_stored.minRemaining, m_stored.maxRemaining, 1);
-    }
+    FillLists(m_stored);
     m_edited = m_stored;
     m_onBatteryButton->setEnabled(true);
     m_remainingButton->setEnabled(true);
@@ -229,13 +223,14 @@ void CRuntime::FirstFill() {
 void CRuntime::OnListChange() {
     const int onBattery = m_onBatteryList->currentIndex();
     if (onBattery >= 0) {
-        m_edited.onBattery = static_cast<std::uint32_t>(onBattery) + m_stored.minOnBattery;
+        m_edited.onBattery = static_cast<std::uint32_t>(onBattery) + m_listBounds.minOnBattery;
     }
     const int remaining = m_remainingList->currentIndex();
     if (remaining >= 0) {
         const auto index = static_cast<std::uint32_t>(remaining);
-        m_edited.remaining = m_longRuntime ? m_stored.minLongRemaining + kLongRuntimeStep * index
-                                           : m_stored.minRemaining + index;
+        m_edited.remaining = m_longRuntime
+                                 ? m_listBounds.minLongRemaining + kLongRuntimeStep * index
+                                 : m_listBounds.minRemaining + index;
     }
     if (m_onBatteryButton->isChecked()) {
         m_edited.mode = AfterMinutesOnBattery;
@@ -257,7 +252,21 @@ void CRuntime::OnMode(Mode mode) {
     UpdateButtons();
 }
 
+void CRuntime::FillLists(const RuntimeSettings& bounds) {
+    m_onBatteryList->clear();
+    m_remainingList->clear();
+    FillMinutes(m_onBatteryList, bounds.minOnBattery, bounds.maxOnBattery, 1);
+    if (m_longRuntime) {
+        FillMinutes(m_remainingList, bounds.minLongRemaining, bounds.maxLongRemaining,
+                    kLongRuntimeStep);
+    } else {
+        FillMinutes(m_remainingList, bounds.minRemaining, bounds.maxRemaining, 1);
+    }
+    m_listBounds = bounds;
+}
+
 void CRuntime::ShowRecord(const RuntimeSettings& record) {
+    if (!record.SameBounds(m_listBounds)) FillLists(record);
     const bool onBattery = record.mode == AfterMinutesOnBattery;
     m_onBatteryButton->setChecked(onBattery);
     m_onBatteryList->setEnabled(onBattery);

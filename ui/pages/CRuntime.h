@@ -37,6 +37,12 @@ public:
             return mode == other.mode && onBattery == other.onBattery &&
                    remaining == other.remaining;
         }
+        bool SameBounds(const RuntimeSettings& other) const {
+            return minOnBattery == other.minOnBattery && maxOnBattery == other.maxOnBattery &&
+                   minRemaining == other.minRemaining && maxRemaining == other.maxRemaining &&
+                   minLongRemaining == other.minLongRemaining &&
+                   maxLongRemaining == other.maxLongRemaining;
+        }
     };
 
     CRuntime(QWidget* parent, PageHost& host);
@@ -73,6 +79,9 @@ private:
     void FirstFill();
     void OnListChange();
     void OnMode(Mode mode);
+    // Makes both lists anew from the record's bounds.
+    void FillLists(const RuntimeSettings& bounds);
+    // Shows the record's choice, first remaking the lists when its bounds are not theirs.
     void ShowRecord(const RuntimeSettings& record);
     void DisableEditing();
     // nullopt while another program holds the store: nothing is known then.
@@ -82,6 +91,8 @@ private:
 
     RuntimeSettings m_stored;
     RuntimeSettings m_edited;
+    // The bounds the lists were made from: an item always stands for the minutes it shows.
+    RuntimeSettings m_listBounds;
     bool m_longRuntime = false;
     CRadio* m_onBatteryButton = nullptr;
     CQelCombo* m_onBatteryList = nullptr;

@@ -324,8 +324,9 @@ TEST_F(AlarmPageTest, AStoreHeldAsThePageIsMadeIsNotKnownUntilAPollCanReadIt) {
         }
         page->OnCommand(ID_DEFAULTS, 0);
     }
-    Tick();
+    // Writes the other pages queued meanwhile land first, so that the poll meets a free store.
     ASSERT_TRUE(WaitForWrites());
+    Tick();
     ASSERT_TRUE(page->ValuesKnown());
     EXPECT_EQ(page->Stored(), (CAlarm::Record{22, 6, CAlarm::AlarmOff, 0}));
     EXPECT_EQ(page->Edited(), page->Stored());

@@ -285,7 +285,7 @@ TEST_F(RuntimePageTest, CancelShowsTheStoredCopyAgain) {
     EXPECT_EQ(UsageRecords().back(), (UsageRecord{5, 9, 45}));
 }
 
-TEST_F(RuntimePageTest, DefaultsAreStoredAtOnceAndItsBoundsCountFromThen) {
+TEST_F(RuntimePageTest, DefaultsAreStoredAtOnceAndTheListsFollowTheirBounds) {
     Install({.mode = 0, .onBattery = 4, .minOnBattery = 2, .maxOnBattery = 6});
     CRuntime* page = Open();
     ASSERT_NE(page, nullptr);
@@ -300,11 +300,13 @@ TEST_F(RuntimePageTest, DefaultsAreStoredAtOnceAndItsBoundsCountFromThen) {
     EXPECT_FALSE(ApplyAndCancelEnabled(page));
     EXPECT_EQ(UsageRecords(), (std::vector<UsageRecord>{{5, 9, 46}}));
 
-    // The list keeps its items from 2 on, but a choice now counts from the default lowest, 1.
+    // The list is made anew from the default bounds: every item is the minutes it stores.
     Click(page->OnBatteryButton());
-    EXPECT_EQ(Items(page->OnBatteryList()).front(), Minutes(2));
-    Choose(page->OnBatteryList(), 0);
-    EXPECT_EQ(page->Edited().onBattery, 1u);
+    EXPECT_EQ(Items(page->OnBatteryList()).front(), Minutes(1));
+    EXPECT_EQ(page->OnBatteryList()->currentText(), Minutes(5));
+    Choose(page->OnBatteryList(), 1);
+    EXPECT_EQ(page->Edited().onBattery, 2u);
+    EXPECT_EQ(page->OnBatteryList()->currentText(), Minutes(2));
 }
 
 TEST_F(RuntimePageTest, LeavingWithEditsAsksAndYesAppliesWhileNoReverts) {
