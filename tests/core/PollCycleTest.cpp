@@ -69,6 +69,15 @@ protected:
         ReadDword(kSettingsKey, settings::kRuntimeRemainingLimit, &value);
         return value;
     }
+    // A long-runtime UPS seen at one tick (limit 30, default 7) is gone before the next.
+    void LongRuntimeUpsSeenThenGone() {
+        SetDword(kDefaultKey, settings::kDefaultRuntimeRemaining, 7);
+        SetDword(kSettingsKey, settings::kRuntimeRemainingLimit, 30);
+        SetDword(kTechnicalDataKey, settings::kLongrunUPS, 1);
+        poll.Start();
+        poll.OnTimer(kPollTimerId);
+        SetDword(kTechnicalDataKey, settings::kLongrunUPS, 0);
+    }
     RecordingHost host;
     PollCycle poll{host};
 };
@@ -191,12 +200,7 @@ TEST_F(PollCycleTest, ALockedStoreKeepsTheSettingsBitsAndWritesNothing) {
 // The long runtime ends while the store is locked: the limit is restored from the default once
 // the store can be read again, not set to 0 from a read that met the lock.
 TEST_F(PollCycleTest, LongRuntimeEndingDuringALockRestoresTheLimitAfterIt) {
-    SetDword(kDefaultKey, settings::kDefaultRuntimeRemaining, 7);
-    SetDword(kSettingsKey, settings::kRuntimeRemainingLimit, 30);
-    SetDword(kTechnicalDataKey, settings::kLongrunUPS, 1);
-    poll.Start();
-    poll.OnTimer(kPollTimerId);
-    SetDword(kTechnicalDataKey, settings::kLongrunUPS, 0);
+    LongRuntimeUpsSeenThenGone();
     {
         testenv::StoreLock lock(system.dir.File("machine.db"), testenv::StoreLock::Kind::Exclusive);
         ASSERT_TRUE(lock.Held());
@@ -219,12 +223,7 @@ TEST_F(PollCycleTest, TheLimitRestoredWhileTheStoreIsHeldLandsAfterItAndTheTicks
     for (const Case c : {Case{"0", false}, Case{"300", true}}) {
         SCOPED_TRACE(c.lockWaitMs);
         system.env.Set("VELUNDER_STORE_LOCK_WAIT_MS", c.lockWaitMs);
-        SetDword(kDefaultKey, settings::kDefaultRuntimeRemaining, 7);
-        SetDword(kSettingsKey, settings::kRuntimeRemainingLimit, 30);
-        SetDword(kTechnicalDataKey, settings::kLongrunUPS, 1);
-        poll.Start();
-        poll.OnTimer(kPollTimerId);
-        SetDword(kTechnicalDataKey, settings::kLongrunUPS, 0);
+        LongRuntimeUpsSeenThenGone();
         {
             testenv::StoreLock lock(system.dir.File("machine.db"), testenv::StoreLock::Kind::Read);
             ASSERT_TRUE(lock.Held());
