@@ -51,9 +51,10 @@ public:
     std::vector<std::uint32_t> words;
 
 private:
-    StoreWriter m_writer{platform::RegHive::LocalMachine};
     std::mutex m_mutex;
     std::vector<std::pair<StoreWriter::Done, bool>> m_answers;
+    // Last, so that it goes first: its thread may still be answering into m_answers.
+    StoreWriter m_writer{platform::RegHive::LocalMachine};
 };
 
 class PollCycleTest : public ::testing::Test, protected CoreFixture {
