@@ -151,4 +151,28 @@ NutReply NutLink::Outcome(const std::string& tracking, NutOutcome* outcome) {
     });
 }
 
+NutReply NutLink::DeviceLogin(const std::string& ups) {
+    return Guarded([&](Client& client) { client.deviceLogin(ups); });
+}
+
+NutReply NutLink::ClaimPrimary(const std::string& ups) {
+    const NutReply primary = Guarded([&](Client& client) { client.devicePrimary(ups); });
+    if (primary == NutReply::Ok || primary == NutReply::LinkBroken) return primary;
+    return Guarded([&](Client& client) { client.deviceMaster(ups); });
+}
+
+NutReply NutLink::ForcedShutdown(const std::string& ups) {
+    return Guarded([&](Client& client) { client.deviceForcedShutdown(ups); });
+}
+
+NutReply NutLink::NumLogins(const std::string& ups, int* logins) {
+    return Guarded([&](Client& client) { *logins = client.deviceGetNumLogins(ups); });
+}
+
+NutReply NutLink::Logout() {
+    const NutReply reply = Guarded([](Client& client) { client.logout(); });
+    Close();
+    return reply;
+}
+
 }  // namespace devgate

@@ -62,6 +62,16 @@ public:
     NutReply Command(const std::string& ups, const std::string& command, std::string* tracking);
     NutReply Outcome(const std::string& tracking, NutOutcome* outcome);
 
+    // upsmon's part of the protocol, after Login: counts this connection among the computers the
+    // UPS feeds (LOGIN), claims the primary's role (PRIMARY, or MASTER for an upsd older than
+    // 2.8.0), tells every computer to shut down (FSD), how many are logged in (NUMLOGINS), and
+    // leaves (LOGOUT, which also closes the link).
+    NutReply DeviceLogin(const std::string& ups);
+    NutReply ClaimPrimary(const std::string& ups);
+    NutReply ForcedShutdown(const std::string& ups);
+    NutReply NumLogins(const std::string& ups, int* logins);
+    NutReply Logout();
+
 private:
     class Client;
     // Runs one request on the connection and turns what it throws into a reply.

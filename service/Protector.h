@@ -16,7 +16,9 @@ namespace service {
 
 using TimePoint = std::chrono::system_clock::time_point;
 
-enum class ProtectReason { MinutesOnBattery, RuntimeLeft, LowBattery };
+// ForcedShutdown is no decision of the protector: the UPS showed FSD, by which the computer that
+// serves the UPS tells every computer on it to go down.
+enum class ProtectReason { MinutesOnBattery, RuntimeLeft, LowBattery, ForcedShutdown };
 
 struct Decision {
     std::vector<UpsChange> records;  // in the order they are to be appended

@@ -11,6 +11,7 @@
 #include "service/Journal.h"
 #include "service/PolicyStore.h"
 #include "service/StateFile.h"
+#include "service/UpsmonBeside.h"
 #include "service/Wording.h"
 
 namespace service {
@@ -40,7 +41,14 @@ std::chrono::seconds ServiceLoop::Poll() {
     for (const devgate::DeviceState& passed : m_backend->TakePassedStates()) {
         Observe(passed, policy);
     }
+    if (m_upsmon) PollNut(policy);
     Observe(current, policy);
+    // Utility power ends a protection the policy started; one that FSD started lasts until the
+    // computer is back, as FSD itself does.
+    if (m_protectCause && m_reading.linked && !m_reading.onBattery &&
+        *m_protectCause != ProtectReason::ForcedShutdown) {
+        ProtectionOver();
+    }
     PublishValues(current);
     AppendPending();
     WriteState(policy);
@@ -56,7 +64,43 @@ void ServiceLoop::Observe(const devgate::DeviceState& state, const ProtectionPol
     m_reading = reading;
     const Decision decision = m_protector.Observe(reading, policy, now);
     for (UpsChange change : decision.records) Append(change, now);
-    if (decision.protect) Protect(*decision.protect, policy, now);
+    // One protection at a time: the policy falling due while an FSD protection stands adds none.
+    if (decision.protect && !m_protectCause) Protect(*decision.protect, policy, now);
+}
+
+void ServiceLoop::JoinNut(const devgate::NutSettings& settings, NutRole role) {
+    m_upsmon = std::make_unique<UpsmonSession>(settings, role);
+    journal::Log(journal::Notice, std::string("NUT: this computer is the UPS's ") +
+                                      NutRoleName(role) + " at " + settings.target.Text());
+}
+
+void ServiceLoop::ProtectionOver() {
+    m_protectCause.reset();
+    if (m_upsmon) m_upsmon->Rejoin();
+}
+
+void ServiceLoop::PollNut(const ProtectionPolicy& policy) {
+    const std::string& ups = m_upsmon->FindUps();
+    const bool beside = !ups.empty() && UpsmonProtectsBeside(m_upsmon->Target(), ups);
+    if (beside != m_besideUpsmon) {
+        journal::Log(journal::Notice,
+                     beside ? "NUT's upsmon protects this computer from the UPS: protection is "
+                              "left to it; the event log and the UPS's values are still written"
+                            : "NUT's upsmon no longer protects this computer: the service does");
+    }
+    m_besideUpsmon = beside;
+    // upsmon is logged in for this computer and acts on FSD itself.
+    if (beside) return;
+    if (m_upsmon->Poll() && !m_protectCause) {
+        Protect(ProtectReason::ForcedShutdown, policy, platform::Clock::Now());
+    }
+}
+
+void ServiceLoop::RequestUpsPowerDownAfterHalt() {
+    // NUT's shutdown hook turns the UPS off once the file systems are read-only.
+    journal::Log(journal::Notice, m_options.dryRun
+                                      ? "dry run: would have the UPS turned off after the halt"
+                                      : "the UPS is to be turned off after the halt");
 }
 
 void ServiceLoop::Append(UpsChange change, TimePoint at) {
@@ -87,10 +131,24 @@ void ServiceLoop::AppendPending() {
 }
 
 void ServiceLoop::Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at) {
+    const std::string why = " (" + Describe(reason, policy) + ")";
+    if (m_besideUpsmon) {
+        journal::Log(journal::Notice, "protection left to NUT's upsmon" + why);
+        m_actions.push_back(LocalTimeText(at) + " left to NUT's upsmon" + why);
+        return;
+    }
+    m_protectCause = reason;
+    // The primary tells the other computers first, and goes down for good: FSD cannot be taken
+    // back through the protocol and lasts until the UPS's power cycle restarts upsd, so a
+    // hibernated primary would come back to a UPS that tells everyone to shut down. A dry run
+    // sets FSD too: the other computers' protectors are theirs to run dry or not.
+    const bool primary = m_upsmon && m_upsmon->Role() == NutRole::Primary;
+    if (primary) m_upsmon->ForceOthersDown(UpsmonSession::kHostSync);
+    if (m_upsmon) m_upsmon->LeaveForProtection();
+    if (primary) RequestUpsPowerDownAfterHalt();
     // Hibernating keeps the user's work; where the machine cannot, powering off still spares the
     // file systems the sudden end of the battery. A dry run asks too: asking changes nothing.
-    const bool hibernate = platform::AskLogindCanHibernate() == "yes";
-    const std::string why = " (" + Describe(reason, policy) + ")";
+    const bool hibernate = !primary && platform::AskLogindCanHibernate() == "yes";
     const std::string powerOff = "power off" + why;
     std::string outcome;
     if (m_options.dryRun) {
@@ -121,7 +179,8 @@ void ServiceLoop::PublishValues(const devgate::DeviceState& state) {
     std::vector<OutsideValue> values;
     if (state.IsLinked()) values = OutsideValuesOf(state);
     // The window says "Not protected" while this is 1.
-    const bool cannotProtect = m_options.dryRun || m_refused;
+    // Beside NUT's upsmon the computer is protected, whatever this service may do.
+    const bool cannotProtect = !m_besideUpsmon && (m_options.dryRun || m_refused);
     values.push_back({settings::kShutdownKey, settings::kAbortShutdownImminent,
                       platform::RegValue::Dword(cannotProtect ? 1 : 0)});
     // Cleared by the first poll of a run: a protection of an earlier run is over.
@@ -133,6 +192,12 @@ void ServiceLoop::PublishValues(const devgate::DeviceState& state) {
         journal::Log(journal::Warning, "cannot write the service's values: " + m_hive.LastError());
     }
     m_hiveFailed = !published;
+}
+
+std::string ServiceLoop::NutText() const {
+    if (m_besideUpsmon) return "protection left to NUT's upsmon";
+    return std::string(NutRoleName(m_upsmon->Role())) +
+           (m_upsmon->LoggedIn() ? ", logged in" : ", not logged in");
 }
 
 void ServiceLoop::WriteState(const ProtectionPolicy& policy) {
@@ -149,6 +214,8 @@ void ServiceLoop::WriteState(const ProtectionPolicy& policy) {
     text += "problem-since=" + (since ? LocalTimeText(*since) : std::string("none")) + "\n";
     text += "policy=protect " + Describe(policy) + "\n";
     text += "records-waiting=" + std::to_string(m_pending.size()) + "\n";
+    if (m_upsmon) text += "nut=" + NutText() + "\n";
+    if (m_protectCause) text += std::string("protect-cause=") + CauseName(*m_protectCause) + "\n";
     for (const std::string& action : m_actions) text += "action=" + action + "\n";
     if (text == m_stateWritten) return;
     // Told once per change, not at every poll of a folder that stays unwritable.

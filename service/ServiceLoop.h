@@ -14,6 +14,7 @@
 #include "records/EventLogRecord.h"
 #include "service/Protector.h"
 #include "service/ServiceHive.h"
+#include "service/UpsmonSession.h"
 
 namespace service {
 
@@ -31,6 +32,12 @@ public:
     // One poll; returns the pause before the next: short on battery, when every second counts.
     std::chrono::seconds Poll();
 
+    // Joins NUT's shutdown protocol for a UPS served by upsd, unless NUT's own upsmon protects
+    // this computer from it.
+    void JoinNut(const devgate::NutSettings& settings, NutRole role);
+    // The computer is back from a protection (a resume): a secondary logs in to upsd again.
+    void ProtectionOver();
+
     static constexpr std::chrono::seconds kPollOnBattery{1};
     static constexpr std::chrono::seconds kPollOnUtility{5};
     static constexpr const char* kStateFileName = "qel-ups-service.state";
@@ -42,6 +49,11 @@ private:
     void Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at);
     void WriteState(const ProtectionPolicy& policy);
     void PublishValues(const devgate::DeviceState& state);
+    // NUT's protocol at each poll: whether upsmon protects beside, and a new FSD to act on.
+    void PollNut(const ProtectionPolicy& policy);
+    // Only the primary turns the UPS off, once this computer is down: NUT's power-down flag.
+    void RequestUpsPowerDownAfterHalt();
+    std::string NutText() const;
 
     std::unique_ptr<devgate::Backend> m_backend;
     ServiceOptions m_options;
@@ -59,6 +71,11 @@ private:
     bool m_protecting = false;
     // Logind refused the last protection it was asked for: the computer is not protected.
     bool m_refused = false;
+    // Why this run protected; none before a protection and after it is over.
+    std::optional<ProtectReason> m_protectCause;
+    std::unique_ptr<UpsmonSession> m_upsmon;
+    // NUT's own upsmon on this computer protects it from the UPS: the service leaves it to it.
+    bool m_besideUpsmon = false;
 };
 
 }  // namespace service

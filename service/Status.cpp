@@ -2,11 +2,14 @@
 
 #include "core/SettingsKeys.h"
 #include "devgate/BackendFactory.h"
+#include "devgate/NutSettings.h"
 #include "platform/Clock.h"
 #include "platform/ServiceManager.h"
 #include "records/EventLogStore.h"
+#include "service/NutRole.h"
 #include "service/PolicyStore.h"
 #include "service/Protector.h"
+#include "service/UpsmonBeside.h"
 #include "service/Wording.h"
 
 namespace service {
@@ -51,7 +54,22 @@ int PrintStatus(const std::string& pidFile, std::ostream& out) {
             out << "problem kind: " << EventCodeName(CodeOf(ProblemOf(reading))) << "\n";
         }
     }
-    out << "would do now: " << WouldDo(reading, policy) << "\n";
+    bool besideUpsmon = false;
+    if (devgate::BackendName() == "nut") {
+        if (const auto nut = devgate::NutSettingsFromEnvironment()) {
+            const std::string ups = UpsNameAt(nut->target);
+            besideUpsmon = !ups.empty() && UpsmonProtectsBeside(nut->target, ups);
+            out << "nut role: " << NutRoleName(NutRoleFor(nut->target)) << "\n";
+        }
+    }
+    if (besideUpsmon) {
+        out << "protection: left to NUT's upsmon on this computer (the event log and the UPS's "
+               "values are still written)\n";
+    }
+    out << "would do now: "
+        << (besideUpsmon ? "nothing: NUT's upsmon protects this computer"
+                         : WouldDo(reading, policy))
+        << "\n";
     return 0;
 }
 

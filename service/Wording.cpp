@@ -21,8 +21,24 @@ std::string Describe(ProtectReason reason, const ProtectionPolicy& policy) {
                    " minutes of runtime left";
         case ProtectReason::LowBattery:
             return "low battery";
+        case ProtectReason::ForcedShutdown:
+            return "FSD: another computer on the UPS shuts them all down";
     }
     return {};
+}
+
+const char* CauseName(ProtectReason reason) {
+    switch (reason) {
+        case ProtectReason::MinutesOnBattery:
+            return "minutes-on-battery";
+        case ProtectReason::RuntimeLeft:
+            return "runtime-left";
+        case ProtectReason::LowBattery:
+            return "low-battery";
+        case ProtectReason::ForcedShutdown:
+            return "fsd";
+    }
+    return "";
 }
 
 std::string LocalTimeText(TimePoint time) {

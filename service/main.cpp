@@ -8,6 +8,7 @@
 
 #include "core/SettingsKeys.h"
 #include "devgate/BackendFactory.h"
+#include "devgate/NutSettings.h"
 #include "platform/ServiceManager.h"
 #include "records/EventLogStore.h"
 #include "service/FileClock.h"
@@ -61,6 +62,11 @@ int Serve(const service::ServiceOptions& options) {
     }
     ServiceLoop loop(std::move(backend), options,
                      EventLogStore(settings::kEventloggingKey).IsProblemOpen());
+    if (devgate::BackendName() == "nut") {
+        if (const auto nut = devgate::NutSettingsFromEnvironment()) {
+            loop.JoinNut(*nut, NutRoleFor(nut->target));
+        }
+    }
     journal::Log(journal::Notice,
                  options.dryRun ? "started in a dry run: nothing protective is done" : "started");
     for (bool first = true;; first = false) {

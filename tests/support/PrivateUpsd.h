@@ -15,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -34,8 +36,9 @@ public:
     static constexpr const char* kUser = "admin";
     static constexpr const char* kPassword = "s3cret";
 
-    // The device file starts as deviceText.
-    explicit PrivateUpsd(const std::string& deviceText) : m_port(FreePort()) {
+    // The device file starts as deviceText; moreUsers are upsd.users sections besides kUser's.
+    explicit PrivateUpsd(const std::string& deviceText, const std::string& moreUsers = "")
+        : m_port(FreePort()) {
         WriteDevice(deviceText);
         Write("nut.conf", "MODE=standalone\n");
         Write("ups.conf", std::string("[") + kUps +
@@ -43,7 +46,7 @@ public:
                               "\n  pollinterval = 1\n  desc = \"private test UPS\"\n");
         Write("upsd.conf", "LISTEN 127.0.0.1 " + std::to_string(m_port) + "\nMAXAGE 4\n");
         Write("upsd.users", std::string("[") + kUser + "]\n  password = " + kPassword +
-                                "\n  actions = SET\n  instcmds = ALL\n");
+                                "\n  actions = SET\n  instcmds = ALL\n" + moreUsers);
         chmod(dir.File("upsd.users").c_str(), 0600);
         StartDriver();
         StartServer();
@@ -60,10 +63,14 @@ public:
         return std::string(kUps) + "@127.0.0.1:" + std::to_string(m_port);
     }
     std::string DevicePath() const { return dir.File("ups.dev"); }
-    // Replaced whole, so that the driver never reads half a file.
+    // Replaced whole, so that the driver never reads half a file. The driver notices a new file
+    // by its time of change in whole seconds, so each one is given a second later than the last.
     void WriteDevice(const std::string& text) {
         const std::string temp = DevicePath() + ".new";
         std::ofstream(temp, std::ios::binary) << text;
+        m_deviceSecond = std::max<time_t>(time(nullptr), m_deviceSecond + 1);
+        const timespec times[2] = {{m_deviceSecond, 0}, {m_deviceSecond, 0}};
+        utimensat(AT_FDCWD, temp.c_str(), times, 0);
         std::rename(temp.c_str(), DevicePath().c_str());
     }
     void StartDriver() { m_driver = Spawn("/lib/nut/dummy-ups", {"-a", kUps}); }
@@ -123,6 +130,7 @@ private:
     }
 
     unsigned short m_port;
+    time_t m_deviceSecond = 0;
     pid_t m_driver = -1;
     pid_t m_server = -1;
 };
