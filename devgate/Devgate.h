@@ -57,9 +57,11 @@ constexpr EventParam EventLinkMade = 0x8;       // the UPS is here, on utility p
 constexpr EventParam EventShortRuntime = 0x10;  // full battery, short runtime (text 331)
 constexpr EventParam EventLowBattery = 0x20;    // recompute the status line
 constexpr EventParam EventOverload = 0x40;
-// A condition the status line tells of began or ended (a fault cleared, boosting ended, a forced
-// shutdown began, the output went off): recompute the status line from the snapshot.
+// A condition the status line tells of began or ended (a fault cleared, boosting ended, the output
+// went off): recompute the status line from the snapshot.
 constexpr EventParam EventConditionChanged = 0x80;
+// The UPS shows FSD: the computer that serves it tells every computer on it to shut down.
+constexpr EventParam EventForcedShutdown = 0x100;
 constexpr EventParam EventSelfTestPassed = 0x200;
 constexpr EventParam EventSelfTestFailed = 0x400;
 constexpr EventParam EventUpsAlarm = 0x800;  // recompute the status line

@@ -97,9 +97,9 @@ constexpr EventRule kEventRules[] = {
     {Trigger::FlagSet, "ALARM", EventUpsAlarm},
     {Trigger::FlagSet, "BOOST", EventBoosting},
     {Trigger::FlagSet, "TRIM", EventTrimming},
-    // A forced shutdown and an output switched off have no text of their own: the status line is
-    // recomputed from the snapshot, which on a UPS shutting down shows its low battery.
-    {Trigger::FlagSet, "FSD", EventConditionChanged},
+    {Trigger::FlagSet, "FSD", EventForcedShutdown},
+    // An output switched off has no text of its own: the status line is recomputed from the
+    // snapshot.
     {Trigger::FlagSet, "OFF", EventConditionChanged},
     {Trigger::FlagCleared, "LB", EventConditionChanged},
     {Trigger::FlagCleared, "OVER", EventConditionChanged},
@@ -126,6 +126,7 @@ constexpr EventName kEventNames[] = {
     {EventLowBattery, "EventLowBattery"},
     {EventOverload, "EventOverload"},
     {EventConditionChanged, "EventConditionChanged"},
+    {EventForcedShutdown, "EventForcedShutdown"},
     {EventSelfTestPassed, "EventSelfTestPassed"},
     {EventSelfTestFailed, "EventSelfTestFailed"},
     {EventUpsAlarm, "EventUpsAlarm"},

@@ -62,7 +62,13 @@ bool UpsmonSession::LogIn() {
         Report("cannot reach upsd at " + where);
         return false;
     }
-    if (FindUps().empty()) {
+    if (m_ups.empty()) {
+        std::vector<std::string> names;
+        if (m_link.ListUps(&names) == devgate::NutReply::Ok && !names.empty()) {
+            m_ups = names.front();
+        }
+    }
+    if (m_ups.empty()) {
         Report("upsd at " + where + " serves no UPS");
         m_link.Close();
         return false;

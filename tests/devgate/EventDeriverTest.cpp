@@ -58,7 +58,7 @@ TEST(EventDeriver, StepsBetweenStatesRaiseTheirEvents) {
         {"trimming ends", Linked("OL TRIM"), Linked("OL"), EventConditionChanged},
         {"boosting turns to trimming", Linked("OL BOOST"), Linked("OL TRIM"),
          EventTrimming | EventConditionChanged},
-        {"forced shutdown", Linked("OB LB"), Linked("OB LB FSD"), EventConditionChanged},
+        {"forced shutdown", Linked("OB LB"), Linked("OB LB FSD"), EventForcedShutdown},
         {"forced shutdown ends", Linked("OB LB FSD"), Linked("OB LB"), EventConditionChanged},
         {"output off", Linked("OL"), Linked("OL OFF"), EventConditionChanged},
         {"output on", Linked("OL OFF"), Linked("OL"), EventConditionChanged},

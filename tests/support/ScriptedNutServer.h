@@ -101,6 +101,9 @@ private:
         std::string verb, what, ups, name;
         words >> verb >> what >> ups >> name;
         if (verb == "USERNAME" || verb == "PASSWORD" || verb == "LOGOUT") return "OK\n";
+        // upsmon's words as an upsd older than 2.8.0 knows them: MASTER, not yet PRIMARY.
+        if (verb == "LOGIN" || verb == "MASTER") return "OK\n";
+        if (verb == "PRIMARY") return "ERR UNKNOWN-COMMAND\n";
         if (verb == "LIST" && what == "UPS") {
             return "BEGIN LIST UPS\nUPS " + m_ups + " \"scripted\"\nEND LIST UPS\n";
         }

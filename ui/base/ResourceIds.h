@@ -68,6 +68,7 @@ constexpr int IDS_STATUS_NOT_PROTECTED = 350;
 constexpr int IDS_STATUS_BATTERY_FAULT = 392;
 constexpr int IDS_STATUS_BOOSTING = 394;
 constexpr int IDS_STATUS_TRIMMING = 395;
+constexpr int IDS_STATUS_FORCED_SHUTDOWN = 396;
 
 // ---- Power panels ----
 constexpr int IDS_PANEL_POWER_SOURCE = 338;

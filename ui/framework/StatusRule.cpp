@@ -73,8 +73,12 @@ QString AdvanceStatusText(QString& statusText, const CEvents& events, const CUPS
                           bool upsPresent, bool serviceRunning, const TextLookup& textOf) {
     auto runRule = [&] { statusText = textOf(StatusRuleTextId(events, snapshot, upsPresent)); };
 
-    if (AnyOf(events, {EventLinkMade, EventLinkMade2, EventConditionChanged, EventLowBattery,
-                       EventSettingsChanged, EventUpsAlarm, EventUtilityLost})) {
+    // A forced shutdown is news the user must see whatever else changed in the same poll: the
+    // computer is going down on another computer's word.
+    if (events.HasEventTriggered(EventForcedShutdown)) {
+        statusText = textOf(IDS_STATUS_FORCED_SHUTDOWN);
+    } else if (AnyOf(events, {EventLinkMade, EventLinkMade2, EventConditionChanged, EventLowBattery,
+                              EventSettingsChanged, EventUpsAlarm, EventUtilityLost})) {
         runRule();
     } else if (const auto message = std::find_if(
                    std::begin(kEventMessages), std::end(kEventMessages),
