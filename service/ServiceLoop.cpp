@@ -11,7 +11,6 @@
 #include "service/Journal.h"
 #include "service/PolicyStore.h"
 #include "service/StateFile.h"
-#include "service/UpsmonBeside.h"
 #include "service/Wording.h"
 
 namespace service {
@@ -41,7 +40,9 @@ std::chrono::seconds ServiceLoop::Poll() {
     for (const devgate::DeviceState& passed : m_backend->TakePassedStates()) {
         Observe(passed, policy);
     }
-    if (m_upsmon) PollNut(policy);
+    if (m_nut && m_nut->Poll() && !m_protectCause) {
+        Protect(ProtectReason::ForcedShutdown, policy, platform::Clock::Now());
+    }
     Observe(current, policy);
     // Utility power ends a protection the policy started; one that FSD started lasts until the
     // computer is back, as FSD itself does.
@@ -69,31 +70,12 @@ void ServiceLoop::Observe(const devgate::DeviceState& state, const ProtectionPol
 }
 
 void ServiceLoop::JoinNut(const devgate::NutSettings& settings, NutRole role) {
-    m_upsmon = std::make_unique<UpsmonSession>(settings, role);
-    journal::Log(journal::Notice, std::string("NUT: this computer is the UPS's ") +
-                                      NutRoleName(role) + " at " + settings.target.Text());
+    m_nut = std::make_unique<UpsmonPart>(settings, role);
 }
 
 void ServiceLoop::ProtectionOver() {
     m_protectCause.reset();
-    if (m_upsmon) m_upsmon->Rejoin();
-}
-
-void ServiceLoop::PollNut(const ProtectionPolicy& policy) {
-    const std::string& ups = m_upsmon->FindUps();
-    const bool beside = !ups.empty() && UpsmonProtectsBeside(m_upsmon->Target(), ups);
-    if (beside != m_besideUpsmon) {
-        journal::Log(journal::Notice,
-                     beside ? "NUT's upsmon protects this computer from the UPS: protection is "
-                              "left to it; the event log and the UPS's values are still written"
-                            : "NUT's upsmon no longer protects this computer: the service does");
-    }
-    m_besideUpsmon = beside;
-    // upsmon is logged in for this computer and acts on FSD itself.
-    if (beside) return;
-    if (m_upsmon->Poll() && !m_protectCause) {
-        Protect(ProtectReason::ForcedShutdown, policy, platform::Clock::Now());
-    }
+    if (m_nut) m_nut->ProtectionOver();
 }
 
 void ServiceLoop::RequestUpsPowerDownAfterHalt() {
@@ -132,7 +114,7 @@ void ServiceLoop::AppendPending() {
 
 void ServiceLoop::Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at) {
     const std::string why = " (" + Describe(reason, policy) + ")";
-    if (m_besideUpsmon) {
+    if (m_nut && m_nut->LeftToUpsmon()) {
         journal::Log(journal::Notice, "protection left to NUT's upsmon" + why);
         m_actions.push_back(LocalTimeText(at) + " left to NUT's upsmon" + why);
         return;
@@ -142,9 +124,7 @@ void ServiceLoop::Protect(ProtectReason reason, const ProtectionPolicy& policy, 
     // back through the protocol and lasts until the UPS's power cycle restarts upsd, so a
     // hibernated primary would come back to a UPS that tells everyone to shut down. A dry run
     // sets FSD too: the other computers' protectors are theirs to run dry or not.
-    const bool primary = m_upsmon && m_upsmon->Role() == NutRole::Primary;
-    if (primary) m_upsmon->ForceOthersDown(UpsmonSession::kHostSync);
-    if (m_upsmon) m_upsmon->LeaveForProtection();
+    const bool primary = m_nut && m_nut->BeforeProtecting();
     if (primary) RequestUpsPowerDownAfterHalt();
     // Hibernating keeps the user's work; where the machine cannot, powering off still spares the
     // file systems the sudden end of the battery. A dry run asks too: asking changes nothing.
@@ -180,7 +160,7 @@ void ServiceLoop::PublishValues(const devgate::DeviceState& state) {
     if (state.IsLinked()) values = OutsideValuesOf(state);
     // The window says "Not protected" while this is 1.
     // Beside NUT's upsmon the computer is protected, whatever this service may do.
-    const bool cannotProtect = !m_besideUpsmon && (m_options.dryRun || m_refused);
+    const bool cannotProtect = !(m_nut && m_nut->LeftToUpsmon()) && (m_options.dryRun || m_refused);
     values.push_back({settings::kShutdownKey, settings::kAbortShutdownImminent,
                       platform::RegValue::Dword(cannotProtect ? 1 : 0)});
     // Cleared by the first poll of a run: a protection of an earlier run is over.
@@ -192,12 +172,6 @@ void ServiceLoop::PublishValues(const devgate::DeviceState& state) {
         journal::Log(journal::Warning, "cannot write the service's values: " + m_hive.LastError());
     }
     m_hiveFailed = !published;
-}
-
-std::string ServiceLoop::NutText() const {
-    if (m_besideUpsmon) return "protection left to NUT's upsmon";
-    return std::string(NutRoleName(m_upsmon->Role())) +
-           (m_upsmon->LoggedIn() ? ", logged in" : ", not logged in");
 }
 
 void ServiceLoop::WriteState(const ProtectionPolicy& policy) {
@@ -214,7 +188,7 @@ void ServiceLoop::WriteState(const ProtectionPolicy& policy) {
     text += "problem-since=" + (since ? LocalTimeText(*since) : std::string("none")) + "\n";
     text += "policy=protect " + Describe(policy) + "\n";
     text += "records-waiting=" + std::to_string(m_pending.size()) + "\n";
-    if (m_upsmon) text += "nut=" + NutText() + "\n";
+    if (m_nut) text += "nut=" + m_nut->StateText() + "\n";
     if (m_protectCause) text += std::string("protect-cause=") + CauseName(*m_protectCause) + "\n";
     for (const std::string& action : m_actions) text += "action=" + action + "\n";
     if (text == m_stateWritten) return;

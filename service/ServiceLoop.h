@@ -14,7 +14,7 @@
 #include "records/EventLogRecord.h"
 #include "service/Protector.h"
 #include "service/ServiceHive.h"
-#include "service/UpsmonSession.h"
+#include "service/UpsmonPart.h"
 
 namespace service {
 
@@ -49,11 +49,8 @@ private:
     void Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at);
     void WriteState(const ProtectionPolicy& policy);
     void PublishValues(const devgate::DeviceState& state);
-    // NUT's protocol at each poll: whether upsmon protects beside, and a new FSD to act on.
-    void PollNut(const ProtectionPolicy& policy);
     // Only the primary turns the UPS off, once this computer is down: NUT's power-down flag.
     void RequestUpsPowerDownAfterHalt();
-    std::string NutText() const;
 
     std::unique_ptr<devgate::Backend> m_backend;
     ServiceOptions m_options;
@@ -73,9 +70,7 @@ private:
     bool m_refused = false;
     // Why this run protected; none before a protection and after it is over.
     std::optional<ProtectReason> m_protectCause;
-    std::unique_ptr<UpsmonSession> m_upsmon;
-    // NUT's own upsmon on this computer protects it from the UPS: the service leaves it to it.
-    bool m_besideUpsmon = false;
+    std::unique_ptr<UpsmonPart> m_nut;
 };
 
 }  // namespace service
