@@ -12,6 +12,8 @@
 
 #include "devgate/Backend.h"
 #include "records/EventLogRecord.h"
+#include "service/ProtectionActor.h"
+#include "service/ProtectionState.h"
 #include "service/Protector.h"
 #include "service/ServiceHive.h"
 
@@ -39,7 +41,6 @@ private:
     void Observe(const devgate::DeviceState& state, const ProtectionPolicy& policy);
     void Append(UpsChange change, TimePoint at);
     void AppendPending();
-    void Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at);
     void WriteState(const ProtectionPolicy& policy);
     void PublishValues(const devgate::DeviceState& state);
 
@@ -55,10 +56,8 @@ private:
     std::string m_stateWritten;
     ServiceHive m_hive;
     bool m_hiveFailed = false;
-    // A protection was requested and the computer is going down (or hibernating).
-    bool m_protecting = false;
-    // Logind refused the last protection it was asked for: the computer is not protected.
-    bool m_refused = false;
+    ProtectionActor m_actor;
+    LastProblem m_lastProblem;
 };
 
 }  // namespace service
