@@ -87,6 +87,8 @@ void ProtectionActor::PowerOff(ProtectReason reason, const std::string& why, Tim
                                         ": logind refused to hibernate and to power off");
     Record(at, "power off" + why + ": refused");
     m_refused = true;
+    // The computer runs on: the UPS asked to turn off before the hibernation must not.
+    CallOffUpsTurningOff(at);
 }
 
 void ProtectionActor::Follow(const Protector& protector, const UpsReading& reading, TimePoint now) {

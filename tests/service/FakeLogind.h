@@ -1,6 +1,6 @@
 #pragma once
 // A stand-in for logind's power methods on the test's private system bus: it counts the requests
-// instead of carrying them out.
+// instead of carrying them out, and may refuse them as logind refuses a caller it does not allow.
 
 #include <atomic>
 #include <cerrno>
@@ -11,7 +11,8 @@ namespace testenv {
 
 class FakeLogind {
 public:
-    explicit FakeLogind(bool canHibernate) : m_canHibernate(canHibernate) {}
+    explicit FakeLogind(bool canHibernate, bool refuses = false)
+        : m_canHibernate(canHibernate), m_refuses(refuses) {}
 
     bool Start() {
         static const sd_bus_vtable manager[] = {
@@ -47,10 +48,15 @@ private:
         if (sd_bus_message_read(call, "b", &interactive) < 0) return -EINVAL;
         if (interactive) m_interactive = true;
         ++counter;
+        if (m_refuses) {
+            return sd_bus_reply_method_errorf(call, "org.freedesktop.DBus.Error.AccessDenied",
+                                              "not allowed");
+        }
         return sd_bus_reply_method_return(call, "");
     }
 
     bool m_canHibernate;
+    bool m_refuses;
     std::atomic<int> m_hibernations{0};
     std::atomic<int> m_powerOffs{0};
     std::atomic<bool> m_interactive{false};

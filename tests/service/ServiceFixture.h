@@ -66,7 +66,8 @@ inline constexpr const char* kTestPassed =
 
 class ServiceFixture : public testing::Test {
 protected:
-    explicit ServiceFixture(bool canHibernate) : logind(canHibernate) {
+    explicit ServiceFixture(bool canHibernate, bool logindRefuses = false)
+        : logind(canHibernate, logindRefuses) {
         log.system.env.Set("VELUNDER_RUN_DIR", RunDir());
         log.system.env.Set("VELUNDER_FAKE_NOW_FILE", log.system.dir / "now");
         log.SetMachineValue(settings::kSettingsKey, "Runtime mode", 0);

@@ -24,7 +24,8 @@ constexpr const char* kPowerDownRequest = "ups-power-down.request";
 
 class Protecting : public ServiceFixture {
 protected:
-    explicit Protecting(bool canHibernate = true) : ServiceFixture(canHibernate) {
+    explicit Protecting(bool canHibernate = true, bool logindRefuses = false)
+        : ServiceFixture(canHibernate, logindRefuses) {
         log.system.env.Set("VELUNDER_FAKE_SLEPT_FILE", log.system.dir / "slept");
         Sleep(0);
         log.SetMachineValue(settings::kSettingsKey, "Runtime mode", 1);
@@ -106,7 +107,8 @@ TEST_F(Protecting, AResumeEndsTheProtectionUntilANewProblem) {
 // The UPS served by upsd on this computer, as a scripted server on loopback.
 class OnLocalUpsd : public Protecting {
 protected:
-    explicit OnLocalUpsd(bool canHibernate = true) : Protecting(canHibernate) {
+    explicit OnLocalUpsd(bool canHibernate = true, bool logindRefuses = false)
+        : Protecting(canHibernate, logindRefuses) {
         log.system.env.Set("DEVGATE_BACKEND", "nut");
         log.system.env.Set("DEVGATE_NUT", "ups@127.0.0.1:" + std::to_string(server.Port()));
         log.system.env.Set("DEVGATE_NUT_POLL_MS", "50");
@@ -169,6 +171,26 @@ TEST_F(OnLocalUpsd, InADryRunTheUpsIsNotAsked) {
     ASSERT_TRUE(PolledAt("2026-03-01T10:05:00"));
     EXPECT_TRUE(Changes().empty());
     EXPECT_EQ(logind.hibernations() + logind.powerOffs(), 0);
+    Stop(*service);
+}
+
+class RefusedOnLocalUpsd : public OnLocalUpsd {
+protected:
+    RefusedOnLocalUpsd() : OnLocalUpsd(true, true) {}
+};
+
+TEST_F(RefusedOnLocalUpsd, TheUpsKeepsItsOutputOnWhenLogindRefuses) {
+    auto service = Start(false);
+    ASSERT_TRUE(Eventually([&] { return Has("power=utility\n"); })) << State();
+    FailUtility("OB");
+    ASSERT_TRUE(Eventually([&] { return Changes().size() == 3; }));
+    EXPECT_EQ(Changes(), (std::vector<std::string>{"SET VAR ups ups.delay.shutdown \"265\"",
+                                                   "INSTCMD ups shutdown.return",
+                                                   "INSTCMD ups shutdown.stop"}));
+    EXPECT_EQ(logind.hibernations(), 1);
+    EXPECT_EQ(logind.powerOffs(), 1);
+    EXPECT_TRUE(Eventually([&] { return Has("): refused\n"); })) << State();
+    EXPECT_FALSE(PowerDownRequested());
     Stop(*service);
 }
 
