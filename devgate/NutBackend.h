@@ -18,6 +18,7 @@ public:
     std::vector<DeviceState> TakePassedStates() override;
     ErrCode SetVariable(const std::string& name, const std::string& value) override;
     ErrCode RunCommand(const std::string& command) override;
+    bool WaitForWrites(std::chrono::milliseconds limit) override;
 
 private:
     std::shared_ptr<NutWorker> m_worker;

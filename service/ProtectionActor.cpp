@@ -21,6 +21,8 @@ namespace {
 constexpr const char* kShutdownDelay = "ups.delay.shutdown";
 constexpr const char* kShutdownReturn = "shutdown.return";
 constexpr const char* kShutdownStop = "shutdown.stop";
+// upsd on this computer answers in milliseconds; the hibernation waits no longer than this.
+constexpr std::chrono::seconds kUpsWriteWait{5};
 
 // Only the computer whose upsd serves the UPS turns it off: the others that watch the same UPS
 // through the network go down on their own and leave the UPS to it.
@@ -146,6 +148,11 @@ void ProtectionActor::AskUpsToTurnOffLater(const UpsReading& reading, TimePoint 
     m_backend.SetVariable(kShutdownDelay, std::to_string(delay.count()));
     m_backend.RunCommand(kShutdownReturn);
     m_upsOffAsked = true;
+    // Sent before logind freezes this process for the image, or never: a UPS that hears of it
+    // after the resume is told to stay on at once.
+    if (!m_backend.WaitForWrites(kUpsWriteWait)) {
+        journal::Log(journal::Warning, "upsd did not take the UPS's turn-off in time");
+    }
     journal::Log(journal::Notice, "asked for the " + what);
     Record(at, what + ": requested");
 }
