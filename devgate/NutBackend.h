@@ -1,6 +1,7 @@
 #pragma once
 // A UPS run by NUT: what the process's shared worker keeps, taken without waiting on the network;
-// writes and commands are handed to the worker and succeed at once, as far as the caller knows.
+// writes and commands are handed to the worker and succeed at once, as far as the caller knows
+// (a caller for whom the moment matters waits with WaitForWrites).
 
 #include <memory>
 #include <vector>
