@@ -51,6 +51,8 @@ std::vector<NoticeText> NoticePlanner::Observe(const Observation& seen) {
             m_followedBody.erase(rule.notice);
             continue;
         }
+        // A UPS that does not answer gives no news of its state, only texts of unknown values.
+        if (!due && IsUpsCondition(rule.condition) && !seen.present) continue;
         NoticeText text = TextOf(rule, seen, !due);
         std::string& shown = m_followedBody[rule.notice];
         if (due || text.body != shown) {

@@ -54,15 +54,13 @@ std::string RuntimeLine(const Observation& seen) {
     return "Runtime left: " + RuntimeText(*seen.data.RuntimeRemaining) + ".";
 }
 
-// What the service has pending, as the user needs it: what, when and why.
+// What the service has pending, as the user needs it: what, when and why. The moment is a time
+// of day, which stays the same from poll to poll; the countdown notice counts.
 std::string PendingLine(const Observation& seen) {
     const ServiceState& service = seen.service;
     if (service.pending == ProtectAction::None) return "";
     std::string line = std::string("\nThis computer will ") + ActionVerb(service.pending);
-    if (service.protectAt) {
-        line += " at " + LocalClockText(*service.protectAt) + " (in " +
-                WaitText(*service.protectAt - seen.now) + ")";
-    }
+    if (service.protectAt) line += " at " + LocalClockText(*service.protectAt);
     return line + CauseText(service.cause) + ".";
 }
 
