@@ -40,7 +40,7 @@ enum class Trigger { Begins, Ends, Event };
 struct NoticeRule {
     Notice notice;
     Trigger trigger;
-    Condition condition;  // for Begins and Ends
+    Condition condition;  // for Begins and Ends; not looked at for Event
     EventParam event;     // for Event
     const char* summary;
     const char* icon;   // a name from the desktop's icon theme

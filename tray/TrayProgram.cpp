@@ -1,6 +1,7 @@
 #include "tray/TrayProgram.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <chrono>
 
 #include "platform/Clock.h"
@@ -30,8 +31,7 @@ std::int64_t UnixNow() {
 }  // namespace
 
 TrayProgram::TrayProgram()
-    : m_notifier(),
-      m_queue([this](const NoticeText& text, std::uint32_t replacesId, bool withSound) {
+    : m_queue([this](const NoticeText& text, std::uint32_t replacesId, bool withSound) {
           return m_notifier.Show(text, replacesId, withSound);
       }) {
     BuildMenu();
@@ -48,8 +48,6 @@ TrayProgram::TrayProgram()
         Notify(0);
     });
 }
-
-TrayProgram::~TrayProgram() = default;
 
 void TrayProgram::BuildMenu() {
     connect(m_menu.addAction(QStringLiteral("Open Velunder")), &QAction::triggered, this,
@@ -74,9 +72,9 @@ bool TrayProgram::HistoryEntryShown() const { return m_historyAction->isVisible(
 void TrayProgram::Start() {
     m_settings = ReadTraySettings(m_settings);
     m_ups.InitUPS();
+    Poll();
     // Where the desktop has no tray area the program still runs for its notifications.
     if (QSystemTrayIcon::isSystemTrayAvailable()) m_trayIcon.show();
-    Poll();
     m_pollTimer.start(PollInterval());
 }
 
@@ -112,7 +110,9 @@ void TrayProgram::ShowPower() {
 // it is there.
 void TrayProgram::WatchRunFolder() {
     const QString folder = QString::fromStdString(platform::ServiceManager::RunDir());
-    if (!m_runFolderWatch.directories().contains(folder)) m_runFolderWatch.addPath(folder);
+    if (!m_runFolderWatch.directories().contains(folder) && QFileInfo::exists(folder)) {
+        m_runFolderWatch.addPath(folder);
+    }
 }
 
 void TrayProgram::ReadServiceState() {

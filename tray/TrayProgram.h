@@ -28,7 +28,6 @@ class TrayProgram : public QObject {
 
 public:
     TrayProgram();
-    ~TrayProgram() override;
 
     // Connects to the UPS, looks once and starts polling.
     void Start();

@@ -17,15 +17,15 @@ int main(int argc, char** argv) {
     if (!tray::ReadTraySettings({}).enabled) return 0;
     // One tray per logon; a second start ends at once and silently.
     platform::NamedMutex singleCopy(kSingleCopyMutex);
-    if (!singleCopy.IsValid() || singleCopy.AlreadyExisted()) return 0;
+    if (singleCopy.AlreadyExisted()) return 0;
     singleCopy.Wait(0);
 
     QApplication app(argc, argv);
     // The menu and the history window close; the tray stays.
     QApplication::setQuitOnLastWindowClosed(false);
     tray::TrayProgram program;
-    // TODO(history): connect the history window here, e.g.
-    // program.SetOpenHistory([&] { historyWindow.ShowAndRaise(); });
+    // The menu's "Power history" entry stays hidden until the history window is given here:
+    // program.SetOpenHistory(<a function that shows the history window>);
     QObject::connect(&program, &tray::TrayProgram::SwitchedOff, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     program.Start();
