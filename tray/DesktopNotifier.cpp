@@ -56,4 +56,12 @@ std::optional<std::uint32_t> DesktopNotifier::Show(const NoticeText& text, std::
     return reply.value();
 }
 
+void DesktopNotifier::Close(std::uint32_t id) {
+    if (!Connected()) return;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kService, "CloseNotification");
+    call << static_cast<uint>(id);
+    m_bus.call(call, QDBus::Block, kAnswerWithinMs);
+}
+
 }  // namespace tray

@@ -21,6 +21,7 @@ public:
     // The id the server gave the bubble; nullopt when no server answered.
     std::optional<std::uint32_t> Show(const NoticeText& text, std::uint32_t replacesId,
                                       bool withSound);
+    void Close(std::uint32_t id);
 
 private:
     bool Connected();

@@ -48,7 +48,12 @@ std::vector<NoticeText> NoticePlanner::Observe(const Observation& seen) {
             continue;
         }
         if (!is) {
-            m_followedBody.erase(rule.notice);
+            if (m_followedBody.erase(rule.notice)) {
+                NoticeText gone;
+                gone.notice = rule.notice;
+                gone.withdraw = true;
+                notices.push_back(std::move(gone));
+            }
             continue;
         }
         // A UPS that does not answer gives no news of its state, only texts of unknown values.

@@ -1,7 +1,7 @@
 #pragma once
 // Turns the observations of successive polls into the notices to show: one when a state begins
 // or ends or an event comes, never again while the state lasts; a notice that follows its state
-// is only replaced in place when its text changes.
+// is only replaced in place when its text changes, and taken away when the state ends.
 
 #include <map>
 #include <set>
@@ -19,6 +19,7 @@ struct NoticeText {
     std::string icon;
     const char* sound = nullptr;  // set for urgent notices
     bool replacesShown = false;   // an update of this notice's bubble, not a new one
+    bool withdraw = false;        // its state is over: the bubble goes (urgent ones never expire)
 };
 
 class NoticePlanner {

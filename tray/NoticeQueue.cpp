@@ -21,6 +21,14 @@ void NoticeQueue::Flush(bool soundAllowed) {
     while (!m_waiting.empty()) {
         const NoticeText& text = m_waiting.front();
         const auto shown = m_shownIds.find(text.notice);
+        if (text.withdraw) {
+            if (shown != m_shownIds.end()) {
+                m_close(shown->second);
+                m_shownIds.erase(shown);
+            }
+            m_waiting.erase(m_waiting.begin());
+            continue;
+        }
         const std::uint32_t replaces =
             text.replacesShown && shown != m_shownIds.end() ? shown->second : 0;
         // An update in place stays silent: a countdown must not sound at every step.

@@ -20,7 +20,11 @@ public:
     using Show = std::function<std::optional<std::uint32_t>(
         const NoticeText& text, std::uint32_t replacesId, bool withSound)>;
 
-    explicit NoticeQueue(Show show) : m_show(std::move(show)) {}
+    // Takes a shown bubble away; the desktop's answer does not matter, as a server that does not
+    // answer shows no bubble either.
+    using Close = std::function<void(std::uint32_t id)>;
+
+    NoticeQueue(Show show, Close close) : m_show(std::move(show)), m_close(std::move(close)) {}
 
     void Add(NoticeText text);
     // Shows what waits, in order, until the desktop refuses one.
@@ -29,6 +33,7 @@ public:
 
 private:
     Show m_show;
+    Close m_close;
     std::vector<NoticeText> m_waiting;
     std::map<Notice, std::uint32_t> m_shownIds;
 };

@@ -31,9 +31,9 @@ std::int64_t UnixNow() {
 }  // namespace
 
 TrayProgram::TrayProgram()
-    : m_queue([this](const NoticeText& text, std::uint32_t replacesId, bool withSound) {
-          return m_notifier.Show(text, replacesId, withSound);
-      }) {
+    : m_queue([this](const NoticeText& text, std::uint32_t replacesId,
+                     bool withSound) { return m_notifier.Show(text, replacesId, withSound); },
+              [this](std::uint32_t id) { m_notifier.Close(id); }) {
     BuildMenu();
     m_trayIcon.setContextMenu(&m_menu);
     connect(&m_trayIcon, &QSystemTrayIcon::activated, this,

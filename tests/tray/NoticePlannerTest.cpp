@@ -37,9 +37,20 @@ Observation Missing() {
     return seen;
 }
 
+// The notices shown, and apart from them those taken away.
 std::vector<Notice> Notices(const std::vector<NoticeText>& texts) {
     std::vector<Notice> notices;
-    for (const NoticeText& text : texts) notices.push_back(text.notice);
+    for (const NoticeText& text : texts) {
+        if (!text.withdraw) notices.push_back(text.notice);
+    }
+    return notices;
+}
+
+std::vector<Notice> Withdrawn(const std::vector<NoticeText>& texts) {
+    std::vector<Notice> notices;
+    for (const NoticeText& text : texts) {
+        if (text.withdraw) notices.push_back(text.notice);
+    }
     return notices;
 }
 
@@ -51,7 +62,10 @@ TEST(NoticePlannerTest, GivesEachNoticeOnceWhileItsStateLasts) {
     EXPECT_FALSE(lost[0].replacesShown);
     EXPECT_NE(lost[0].body.find("Runtime left: 25 min."), std::string::npos) << lost[0].body;
     for (int poll = 0; poll < 10; ++poll) EXPECT_TRUE(planner.Observe(Battery()).empty());
-    EXPECT_EQ(Notices(planner.Observe(Utility())), std::vector<Notice>{Notice::UtilityBack});
+    const std::vector<NoticeText> back = planner.Observe(Utility());
+    EXPECT_EQ(Notices(back), std::vector<Notice>{Notice::UtilityBack});
+    // The power-lost notice never expires by itself; it goes when the power is back.
+    EXPECT_EQ(Withdrawn(back), std::vector<Notice>{Notice::UtilityLost});
     EXPECT_TRUE(planner.Observe(Utility()).empty());
 }
 
@@ -61,7 +75,9 @@ TEST(NoticePlannerTest, AUpsThatStopsAnsweringChangesNoPowerState) {
     NoticePlanner planner;
     planner.Observe(Utility());
     planner.Observe(Battery());
-    EXPECT_EQ(Notices(planner.Observe(Missing())), std::vector<Notice>{Notice::CommunicationLost});
+    const std::vector<NoticeText> missing = planner.Observe(Missing());
+    EXPECT_EQ(Notices(missing), std::vector<Notice>{Notice::CommunicationLost});
+    EXPECT_TRUE(Withdrawn(missing).empty());
     EXPECT_TRUE(planner.Observe(Missing()).empty());
     EXPECT_EQ(Notices(planner.Observe(Battery())), std::vector<Notice>{Notice::CommunicationFound});
     EXPECT_EQ(Notices(planner.Observe(Utility())), std::vector<Notice>{Notice::UtilityBack});

@@ -25,6 +25,7 @@ struct FakeDesktop {
     bool up = true;
     std::uint32_t lastId = 0;
     std::vector<Shown> shown;
+    std::vector<std::uint32_t> closed;
 
     NoticeQueue::Show Show() {
         return [this](const NoticeText& text, std::uint32_t replaces,
@@ -33,6 +34,10 @@ struct FakeDesktop {
             shown.push_back({text.notice, text.body, replaces, sound});
             return replaces ? replaces : ++lastId;
         };
+    }
+
+    NoticeQueue::Close Close() {
+        return [this](std::uint32_t id) { closed.push_back(id); };
     }
 };
 
@@ -43,7 +48,7 @@ NoticeText Text(Notice notice, std::string body, bool replaces, const char* soun
 TEST(NoticeQueueTest, WaitsForTheDesktopAndSendsOnlyTheNewestText) {
     FakeDesktop desktop;
     desktop.up = false;
-    NoticeQueue queue(desktop.Show());
+    NoticeQueue queue(desktop.Show(), desktop.Close());
     queue.Add(Text(Notice::UtilityLost, "first", false, "power-unplug"));
     queue.Flush(true);
     queue.Add(Text(Notice::UtilityLost, "second", true, "power-unplug"));
@@ -61,7 +66,7 @@ TEST(NoticeQueueTest, WaitsForTheDesktopAndSendsOnlyTheNewestText) {
 
 TEST(NoticeQueueTest, UpdatesReplaceTheShownBubbleSilently) {
     FakeDesktop desktop;
-    NoticeQueue queue(desktop.Show());
+    NoticeQueue queue(desktop.Show(), desktop.Close());
     queue.Add(Text(Notice::UtilityLost, "lost", false, "power-unplug"));
     queue.Add(Text(Notice::ProtectionStarting, "in 30 s", false, "dialog-warning"));
     queue.Flush(true);
@@ -74,7 +79,7 @@ TEST(NoticeQueueTest, UpdatesReplaceTheShownBubbleSilently) {
 
 TEST(NoticeQueueTest, SoundsOnlyWhenAllowedAndUrgent) {
     FakeDesktop desktop;
-    NoticeQueue queue(desktop.Show());
+    NoticeQueue queue(desktop.Show(), desktop.Close());
     queue.Add(Text(Notice::UtilityLost, "quiet hours", false, "power-unplug"));
     queue.Flush(false);
     queue.Add(Text(Notice::UtilityBack, "not urgent", false));
@@ -82,6 +87,30 @@ TEST(NoticeQueueTest, SoundsOnlyWhenAllowedAndUrgent) {
     ASSERT_EQ(desktop.shown.size(), 2u);
     EXPECT_FALSE(desktop.shown[0].sound);
     EXPECT_FALSE(desktop.shown[1].sound);
+}
+
+TEST(NoticeQueueTest, WithdrawsOnlyWhatWasShown) {
+    FakeDesktop desktop;
+    NoticeQueue queue(desktop.Show(), desktop.Close());
+    NoticeText withdraw;
+    withdraw.withdraw = true;
+    withdraw.notice = Notice::UtilityLost;
+    queue.Add(Text(Notice::UtilityLost, "lost", false, "power-unplug"));
+    queue.Flush(true);
+    queue.Add(withdraw);
+    queue.Flush(true);
+    EXPECT_EQ(desktop.closed, std::vector<std::uint32_t>{1});
+
+    // Lost and back while the desktop was away: nothing to show, nothing to take away.
+    desktop.up = false;
+    queue.Add(Text(Notice::UtilityLost, "lost again", false, "power-unplug"));
+    queue.Flush(true);
+    queue.Add(withdraw);
+    desktop.up = true;
+    queue.Flush(true);
+    EXPECT_EQ(desktop.shown.size(), 1u);
+    EXPECT_EQ(desktop.closed.size(), 1u);
+    EXPECT_TRUE(queue.Empty());
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ protected:
         for (const QByteArray& line : QByteArray::fromStdString(text).split('\n')) {
             if (line.isEmpty()) continue;
             const QJsonObject call = QJsonDocument::fromJson(line).object();
+            if (call["method"].toString() != "Notify") continue;
             const QJsonObject hints = call["hints"].toObject();
             Call c;
             c.replacesId = static_cast<std::uint32_t>(call["replaces_id"].toInt());
@@ -94,6 +95,18 @@ protected:
             calls.push_back(c);
         }
         return calls;
+    }
+
+    std::vector<std::uint32_t> Closed() const {
+        std::vector<std::uint32_t> ids;
+        const std::string text = testenv::ReadFile(system.dir.File("calls")).value_or("");
+        for (const QByteArray& line : QByteArray::fromStdString(text).split('\n')) {
+            const QJsonObject call = QJsonDocument::fromJson(line).object();
+            if (call["method"].toString() == "CloseNotification") {
+                ids.push_back(static_cast<std::uint32_t>(call["id"].toInt()));
+            }
+        }
+        return ids;
     }
 
     // The bubbles the user sees: calls that replace none.
@@ -149,6 +162,7 @@ TEST_F(TrayProgramTest, PowerLostIsToldOnceWithRuntimeAndPendingActionThenPowerB
     EXPECT_EQ(NewNotices()[1].summary, "Utility power is back");
     ASSERT_TRUE(SeveralPolls());
     EXPECT_EQ(NewNotices().size(), 2u);
+    EXPECT_EQ(Closed(), std::vector<std::uint32_t>{lost.id});
     EXPECT_FALSE(tray->HasEnded());
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # A stand-in for the desktop's notification server on the test's own session bus: it records
-# every Notify call, one JSON object a line, in the file named by its argument, and answers as a
+# every Notify and CloseNotification call, one JSON object a line, in the file named by its argument, and answers as a
 # real server does (a new id, or the id it was asked to replace). It prints "ready" once it owns
 # the bus name.
 import json
@@ -27,7 +27,7 @@ class Server(dbus.service.Object):
         else:
             self.last_id += 1
             given = self.last_id
-        call = {"app": str(app), "replaces_id": int(replaces_id), "id": given,
+        call = {"method": "Notify", "app": str(app), "replaces_id": int(replaces_id), "id": given,
                 "icon": str(icon), "summary": str(summary), "body": str(body),
                 "hints": {str(k): (int(v) if isinstance(v, (dbus.Byte, dbus.Int32, dbus.UInt32))
                                    else str(v)) for k, v in hints.items()},
@@ -35,6 +35,11 @@ class Server(dbus.service.Object):
         with open(self.record, "a") as out:
             out.write(json.dumps(call) + "\n")
         return given
+
+    @dbus.service.method(NAME, in_signature="u", out_signature="")
+    def CloseNotification(self, given):
+        with open(self.record, "a") as out:
+            out.write(json.dumps({"method": "CloseNotification", "id": int(given)}) + "\n")
 
     @dbus.service.method(NAME, in_signature="", out_signature="as")
     def GetCapabilities(self):
