@@ -17,7 +17,11 @@ using tray::PowerState;
 
 class TrayIconTest : public ::testing::Test {
 protected:
-    TrayIconTest() { system.env.Set("VELUNDER_RUN_DIR", system.dir.Path().string()); }
+    TrayIconTest() {
+        system.env.Set("VELUNDER_RUN_DIR", system.dir.Path().string());
+        // The notices these polls give reach no desktop, the developer's least of all.
+        system.env.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + system.dir.File("no-bus"));
+    }
 
     testenv::IsolatedSystem system;
 };
