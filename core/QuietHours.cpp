@@ -6,9 +6,7 @@
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
 
-namespace {
-
-bool InsideQuietPeriod(std::uint32_t startHour, std::uint32_t endHour) {
+bool InsideQuietHours(std::uint32_t startHour, std::uint32_t endHour) {
     const platform::DateTime now = platform::Clock::LocalNow();
     const auto hour = static_cast<std::uint32_t>(now.hour);
     if (startHour > endHour) return hour >= startHour || hour < endHour;
@@ -19,6 +17,8 @@ bool InsideQuietPeriod(std::uint32_t startHour, std::uint32_t endHour) {
         ((std::uint64_t(now.hour) * 60 + now.minute) * 60 + now.second) * 1000 + now.millisecond;
     return startHour * kMsPerHour <= nowMs && nowMs <= endHour * kMsPerHour;
 }
+
+namespace {
 
 // The UPS service keeps one machine-wide value in its hive, which machine reads see first; the
 // current user's value counts only where no machine-wide one exists.
@@ -41,7 +41,7 @@ QuietHoursResult ApplyQuietHours(CEventGenerator* generator, const QuietPeriod& 
     generator->GetSnapshotHandle(&snapshot);
     const double current = snapshot && snapshot->AlarmSetting ? *snapshot->AlarmSetting : 0.0;
 
-    const bool inside = InsideQuietPeriod(period.startHour, period.endHour);
+    const bool inside = InsideQuietHours(period.startHour, period.endHour);
     if (inside && current != 1.0) {
         if (generator->SetDataItem(AudibleAlarmControl, 1) == RESULT_OK)
             return QuietHoursAlarmSilenced;

@@ -18,6 +18,10 @@ struct QuietPeriod {
     std::uint32_t endHour = 0;
 };
 
+// True when local time now lies between the hours (an end before the start reaches over
+// midnight; equal hours make no period). Whether the period is in use is the caller's question.
+bool InsideQuietHours(std::uint32_t startHour, std::uint32_t endHour);
+
 // Compares local time now with the period and switches the alarm when its state does not match.
 // Does nothing while a shutdown is under way, for a period not in use, or without a generator.
 // The period is the caller's, not read back from the store: a change just applied may still be
