@@ -30,7 +30,10 @@ std::string PowerText(const UpsReading& reading) {
 
 ServiceLoop::ServiceLoop(std::unique_ptr<devgate::Backend> backend, ServiceOptions options,
                          bool problemOpenInLog)
-    : m_backend(std::move(backend)), m_options(std::move(options)), m_protector(problemOpenInLog) {}
+    : m_backend(std::move(backend)),
+      m_options(std::move(options)),
+      m_protector(problemOpenInLog),
+      m_quietHours(m_options.dryRun) {}
 
 std::chrono::seconds ServiceLoop::Poll() {
     const ProtectionPolicy policy = ReadProtectionPolicy();
@@ -42,6 +45,10 @@ std::chrono::seconds ServiceLoop::Poll() {
     }
     Observe(current, policy);
     PublishValues(current);
+    // Last to use the state: a command to the UPS may change it.
+    if (auto action = m_quietHours.Poll(*m_backend, current, m_protecting)) {
+        m_actions.push_back(LocalTimeText(platform::Clock::Now()) + " " + *action);
+    }
     AppendPending();
     WriteState(policy);
     return m_reading.onBattery ? kPollOnBattery : kPollOnUtility;

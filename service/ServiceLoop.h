@@ -12,6 +12,7 @@
 
 #include "devgate/Backend.h"
 #include "records/EventLogRecord.h"
+#include "service/AlarmQuietHours.h"
 #include "service/Protector.h"
 #include "service/ServiceHive.h"
 
@@ -54,6 +55,7 @@ private:
     std::vector<std::string> m_actions;
     std::string m_stateWritten;
     ServiceHive m_hive;
+    AlarmQuietHours m_quietHours;
     bool m_hiveFailed = false;
     // A protection was requested and the computer is going down (or hibernating).
     bool m_protecting = false;
