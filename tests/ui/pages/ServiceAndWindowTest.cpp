@@ -1,0 +1,94 @@
+// The whole system on the simulated UPS: the UPS service and the window watch the one machine-wide
+// device file, upssim changes it as an operator would, and the window shows what the service
+// wrote: the event log, the UPS's identity on the technical data page, the status line.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "UiTestSupport.h"
+#include "tests/support/Process.h"
+#include "ui/controls/CStanTxt.h"
+#include "ui/controls/CStatusTxt.h"
+#include "ui/pages/CTechData.h"
+
+namespace {
+
+class ServiceAndWindowTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        uitest::UiTest::SetUp();
+        // Neither is told which file: the machine-wide default, whose folder the package makes.
+        m_system.env.Set("DEVGATE_SIM_FILE", std::nullopt);
+        SetEnv("VELUNDER_RUN_DIR", Dir() + "/run");
+        ASSERT_TRUE(std::filesystem::create_directories(Dir() + "/run/sim"));
+        // Everything the service could touch lies in the test's folder; no bus answers it.
+        SetEnv("VELUNDER_SYSROOT", Dir());
+        SetEnv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + Dir() + "/no-bus");
+        ASSERT_TRUE(std::filesystem::create_directories(Dir() + "/var/lib/velunder"));
+        SetString(settings::kEventloggingKey, settings::kImagePath,
+                  Dir() + "/var/lib/velunder/eventlog.dat");
+    }
+    void TearDown() override {
+        if (m_service) StopService();
+        uitest::UiTest::TearDown();
+    }
+
+    void StartService() {
+        m_service.emplace(std::vector<std::string>{QEL_UPS_SERVICE_PATH, "--dry-run"});
+        ASSERT_TRUE(m_service->Started());
+    }
+    void StopService() {
+        m_service->Signal(SIGTERM);
+        EXPECT_EQ(m_service->Wait().exitCode, 0);
+        m_service.reset();
+    }
+    static void Upssim(std::vector<std::string> args) {
+        args.insert(args.begin(), std::string(VELUNDER_TEST_BIN_DIR) + "/upssim");
+        const testenv::ProcessResult run = testenv::RunProcess(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    // Polls the window until done says so, or long enough for any loaded machine.
+    bool PollUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Tick();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    template <class Page>
+    Page* Show(int pageId) {
+        Pages().ShowPage(pageId, false);
+        Tick();
+        return dynamic_cast<Page*>(Pages().Page(pageId));
+    }
+    QString StatusLine() { return Front()->Footer().StatusLine()->Text(); }
+
+    std::optional<testenv::ChildProcess> m_service;
+};
+
+TEST_F(ServiceAndWindowTest, TheWindowShowsWhatTheServiceSawOnTheSharedSimulatedUps) {
+    StartService();
+    ASSERT_TRUE(StartApp());
+    Tick();
+
+    Upssim({"set", "ups.status", "OB"});
+    const std::string log = Dir() + "/var/lib/velunder/eventlog.dat";
+    std::error_code none;
+    // The service appended the problem's start to the log the window reads.
+    EXPECT_TRUE(PollUntil([&] { return std::filesystem::file_size(log, none) > 0; }));
+    auto* techData = Show<CTechData>(PageTechData);
+    ASSERT_NE(techData, nullptr);
+    EXPECT_EQ(techData->RowValue(CTechData::RowModel)->Text(), "Simulated UPS 1500");
+    EXPECT_EQ(techData->RowValue(CTechData::RowSerialNumber)->Text(), "SIM1500-000001");
+
+    StopService();
+    EXPECT_TRUE(PollUntil([&] { return StatusLine() == LoadText(IDS_STATUS_NOT_PROTECTED); }))
+        << StatusLine().toStdString();
+}
+
+}  // namespace
