@@ -1,8 +1,9 @@
 // The whole system on the simulated UPS: the UPS service and the window watch the one machine-wide
 // device file, upssim changes it as an operator would, and the window shows what the service
-// wrote: the event log, the UPS's identity on the technical data page, the status line.
+// wrote: the event log on the performance page, the UPS's identity on the technical data page.
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -10,8 +11,11 @@
 
 #include "UiTestSupport.h"
 #include "tests/support/Process.h"
+#include "ui/controls/CPanelTxt.h"
 #include "ui/controls/CStanTxt.h"
 #include "ui/controls/CStatusTxt.h"
+#include "ui/framework/TextFormat.h"
+#include "ui/pages/CPerformance.h"
 #include "ui/pages/CTechData.h"
 
 namespace {
@@ -30,12 +34,28 @@ protected:
         ASSERT_TRUE(std::filesystem::create_directories(Dir() + "/var/lib/velunder"));
         SetString(settings::kEventloggingKey, settings::kImagePath,
                   Dir() + "/var/lib/velunder/eventlog.dat");
+        // The service's clock, so that a problem lasts minutes at once.
+        SetEnv("VELUNDER_FAKE_NOW_FILE", Dir() + "/now");
     }
     void TearDown() override {
         if (m_service) StopService();
         uitest::UiTest::TearDown();
     }
 
+    // The service's local time; the window keeps the real one, whose period shows the problem.
+    void SetServiceNow(std::time_t at) {
+        char text[32];
+        std::tm local{};
+        localtime_r(&at, &local);
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+        ASSERT_TRUE(testenv::WriteFileAtomically(Dir() + "/now", std::string(text) + "\n"));
+        m_serviceNow = text;
+    }
+    // Whether the service's state file holds the line.
+    bool ServiceSays(const std::string& line) {
+        const auto state = testenv::ReadFile(Dir() + "/run/qel-ups-service.state");
+        return state && state->find(line + "\n") != std::string::npos;
+    }
     void StartService() {
         m_service.emplace(std::vector<std::string>{QEL_UPS_SERVICE_PATH, "--dry-run"});
         ASSERT_TRUE(m_service->Started());
@@ -69,18 +89,33 @@ protected:
     QString StatusLine() { return Front()->Footer().StatusLine()->Text(); }
 
     std::optional<testenv::ChildProcess> m_service;
+    std::string m_serviceNow;
 };
 
 TEST_F(ServiceAndWindowTest, TheWindowShowsWhatTheServiceSawOnTheSharedSimulatedUps) {
+    const std::time_t start = std::time(nullptr) - 600;
+    SetServiceNow(start);
     StartService();
     ASSERT_TRUE(StartApp());
     Tick();
 
     Upssim({"set", "ups.status", "OB"});
-    const std::string log = Dir() + "/var/lib/velunder/eventlog.dat";
-    std::error_code none;
-    // The service appended the problem's start to the log the window reads.
-    EXPECT_TRUE(PollUntil([&] { return std::filesystem::file_size(log, none) > 0; }));
+    EXPECT_TRUE(PollUntil([&] { return ServiceSays("problem-since=" + m_serviceNow); }));
+    // The window follows the same file.
+    EXPECT_TRUE(PollUntil([&] {
+        return Front()->Footer().PowerSourceValue()->Text() == LoadText(IDS_BATTERY_POWER);
+    }));
+    SetServiceNow(start + 150);
+    EXPECT_TRUE(PollUntil([&] { return ServiceSays("checked=" + m_serviceNow); }));
+    Upssim({"set", "ups.status", "OL"});
+    EXPECT_TRUE(PollUntil([&] { return ServiceSays("problem-since=none"); }));
+    // The problem ended after two and a half minutes; the performance page counts it.
+    auto* performance = Show<CPerformance>(PagePerformance);
+    ASSERT_NE(performance, nullptr);
+    const QString oneProblem = FormatText(LoadText(IDS_FMT_PERF_TOTAL), {1LL});
+    EXPECT_TRUE(PollUntil([&] { return performance->TotalCount()->Text() == oneProblem; }))
+        << performance->TotalCount()->Text().toStdString();
+
     auto* techData = Show<CTechData>(PageTechData);
     ASSERT_NE(techData, nullptr);
     EXPECT_EQ(techData->RowValue(CTechData::RowModel)->Text(), "Simulated UPS 1500");
