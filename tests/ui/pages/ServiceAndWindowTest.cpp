@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "UiTestSupport.h"
+#include "platform/RegistryStore.h"
 #include "tests/support/Process.h"
 #include "ui/controls/CPanelTxt.h"
 #include "ui/controls/CStanTxt.h"
@@ -57,6 +58,10 @@ protected:
         return state && state->find(line + "\n") != std::string::npos;
     }
     void StartService() {
+        // Root's service has no folders of the user's: only the machine-wide file is common.
+        testenv::ScopedEnv runtime("XDG_RUNTIME_DIR", Dir() + "/root-runtime");
+        testenv::ScopedEnv state("XDG_STATE_HOME", Dir() + "/root-state");
+        testenv::ScopedEnv home("HOME", Dir() + "/root-home");
         m_service.emplace(std::vector<std::string>{QEL_UPS_SERVICE_PATH, "--dry-run"});
         ASSERT_TRUE(m_service->Started());
     }
@@ -122,6 +127,11 @@ TEST_F(ServiceAndWindowTest, TheWindowShowsWhatTheServiceSawOnTheSharedSimulated
     EXPECT_EQ(techData->RowValue(CTechData::RowSerialNumber)->Text(), "SIM1500-000001");
 
     StopService();
+    // As a service that could protect leaves it: only the stopped service says "Not protected".
+    platform::RegistryStore(platform::RegHive::LocalMachine,
+                            platform::RegistryStore::ServiceStorePath())
+        .SetValue(settings::kShutdownKey, settings::kAbortShutdownImminent,
+                  platform::RegValue::Dword(0));
     EXPECT_TRUE(PollUntil([&] { return StatusLine() == LoadText(IDS_STATUS_NOT_PROTECTED); }))
         << StatusLine().toStdString();
 }
