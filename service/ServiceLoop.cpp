@@ -31,7 +31,8 @@ ServiceLoop::ServiceLoop(std::unique_ptr<devgate::Backend> backend, ServiceOptio
     : m_backend(std::move(backend)),
       m_options(std::move(options)),
       m_protector(problemOpenInLog),
-      m_actor(*m_backend, m_options.dryRun, m_options.runFolder, m_actions) {}
+      m_actor(*m_backend, m_options.dryRun, m_options.runFolder, m_actions),
+      m_quietHours(m_options.dryRun) {}
 
 std::chrono::seconds ServiceLoop::Poll() {
     const ProtectionPolicy policy = ReadProtectionPolicy();
@@ -44,6 +45,10 @@ std::chrono::seconds ServiceLoop::Poll() {
     Observe(current, policy);
     m_actor.Follow(m_protector, m_reading, platform::Clock::Now());
     PublishValues(current);
+    // Last to use the state: a command to the UPS may change it.
+    if (auto action = m_quietHours.Poll(*m_backend, current, m_actor.Underway().Active())) {
+        m_actions.push_back(LocalTimeText(platform::Clock::Now()) + " " + *action);
+    }
     AppendPending();
     WriteState(policy);
     return m_reading.onBattery ? kPollOnBattery : kPollOnUtility;

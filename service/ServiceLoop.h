@@ -12,6 +12,7 @@
 
 #include "devgate/Backend.h"
 #include "records/EventLogRecord.h"
+#include "service/AlarmQuietHours.h"
 #include "service/ProtectionActor.h"
 #include "service/ProtectionState.h"
 #include "service/Protector.h"
@@ -57,6 +58,7 @@ private:
     ServiceHive m_hive;
     bool m_hiveFailed = false;
     ProtectionActor m_actor;
+    AlarmQuietHours m_quietHours;
     LastProblem m_lastProblem;
 };
 

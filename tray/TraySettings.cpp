@@ -5,6 +5,7 @@
 #include "core/QuietHours.h"
 #include "core/RegistryKey.h"
 #include "core/SettingsKeys.h"
+#include "platform/Clock.h"
 
 namespace tray {
 
@@ -35,8 +36,8 @@ TraySettings ReadTraySettings(const TraySettings& previous) {
     TraySettings read;
     read.enabled = enabled != 0;
     read.sounds = sounds == 1;
-    read.quietNow =
-        choice == kAlarmQuietHoursChoice && quietInUse == 1 && InsideQuietHours(start, end);
+    read.quietNow = choice == kAlarmQuietHoursChoice && quietInUse == 1 &&
+                    InsideQuietPeriod(start, end, platform::Clock::LocalNow());
     return read;
 }
 

@@ -229,6 +229,37 @@ TEST_F(ServiceProgram, KeepsTheUpsValuesAndWhetherItCanProtectInItsOwnHive) {
     }
 }
 
+// The alarm's quiet hours go on at the hour the period begins; a dry run only records the
+// command, and the simulated UPS's alarm stays as it was.
+TEST_F(ServiceProgram, QuietHoursBeginningAreRecordedInADryRun) {
+    log.SetMachineValue(settings::kSettingsKey, settings::kNotificationAlarmChoice, 2);
+    log.SetMachineValue(settings::kSettingsKey, settings::kNotificationOffBetweenHours, 1);
+    log.SetMachineValue(settings::kSettingsKey, settings::kNotificationOffStartHour, 20);
+    log.SetMachineValue(settings::kSettingsKey, settings::kNotificationOffEndHour, 8);
+    log.system.WriteDevice(std::string(kOnUtility) + "ups.beeper.status: enabled\n");
+    SetNow("2026-03-01T19:59:59");
+    auto service = Start();
+    ASSERT_TRUE(PolledAt("2026-03-01T19:59:59"));
+    EXPECT_EQ(Count(State(), "action="), 0);
+    SetNow("2026-03-01T20:00:00");
+    ASSERT_TRUE(PolledAt("2026-03-01T20:00:00"));
+    SetNow("2026-03-01T20:00:05");
+    ASSERT_TRUE(PolledAt("2026-03-01T20:00:05"));
+
+    const std::string state = State();
+    EXPECT_EQ(Count(state, "action="), 1) << state;
+    EXPECT_EQ(Count(state,
+                    "action=2026-03-01T20:00:00 silence the alarm (beeper.disable): dry "
+                    "run, not done"),
+              1)
+        << state;
+    std::ifstream device(log.system.DeviceFile());
+    std::stringstream text;
+    text << device.rdbuf();
+    EXPECT_NE(text.str().find("ups.beeper.status: enabled"), std::string::npos);
+    Stop(*service);
+}
+
 TEST_F(ServiceProgram, TellsSystemdItIsReadyAfterItsFirstLookAtTheUps) {
     const std::string socketPath = log.system.dir / "notify";
     const int notify = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
