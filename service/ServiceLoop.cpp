@@ -4,8 +4,6 @@
 
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
-#include "platform/PowerInfo.h"
-#include "platform/linux/LogindPower.h"
 #include "records/EventLogStore.h"
 #include "records/EventTimeArithmetic.h"
 #include "service/Journal.h"
@@ -30,7 +28,11 @@ std::string PowerText(const UpsReading& reading) {
 
 ServiceLoop::ServiceLoop(std::unique_ptr<devgate::Backend> backend, ServiceOptions options,
                          bool problemOpenInLog)
-    : m_backend(std::move(backend)), m_options(std::move(options)), m_protector(problemOpenInLog) {}
+    : m_backend(std::move(backend)),
+      m_options(std::move(options)),
+      m_protector(problemOpenInLog),
+      m_actor(*m_backend, m_options.dryRun, m_options.runFolder, m_actions),
+      m_quietHours(m_options.dryRun) {}
 
 std::chrono::seconds ServiceLoop::Poll() {
     const ProtectionPolicy policy = ReadProtectionPolicy();
@@ -40,17 +42,17 @@ std::chrono::seconds ServiceLoop::Poll() {
     for (const devgate::DeviceState& passed : m_backend->TakePassedStates()) {
         Observe(passed, policy);
     }
-    if (m_nut && m_nut->Poll() && !m_protectCause) {
-        Protect(ProtectReason::ForcedShutdown, policy, platform::Clock::Now());
+    if (m_nut && m_nut->Poll()) {
+        StartProtection(ProtectReason::ForcedShutdown, policy, platform::Clock::Now());
     }
     Observe(current, policy);
-    // Utility power ends a protection the policy started; one that FSD started lasts until the
-    // computer is back, as FSD itself does.
-    if (m_protectCause && m_reading.linked && !m_reading.onBattery &&
-        *m_protectCause != ProtectReason::ForcedShutdown) {
-        ProtectionOver();
-    }
+    m_actor.Follow(m_protector, m_reading, platform::Clock::Now());
+    if (m_nut) FollowNut();
     PublishValues(current);
+    // Last to use the state: a command to the UPS may change it.
+    if (auto action = m_quietHours.Poll(*m_backend, current, m_actor.Underway().Active())) {
+        m_actions.push_back(LocalTimeText(platform::Clock::Now()) + " " + *action);
+    }
     AppendPending();
     WriteState(policy);
     return m_reading.onBattery ? kPollOnBattery : kPollOnUtility;
@@ -65,24 +67,39 @@ void ServiceLoop::Observe(const devgate::DeviceState& state, const ProtectionPol
     m_reading = reading;
     const Decision decision = m_protector.Observe(reading, policy, now);
     for (UpsChange change : decision.records) Append(change, now);
-    // One protection at a time: the policy falling due while an FSD protection stands adds none.
-    if (decision.protect && !m_protectCause) Protect(*decision.protect, policy, now);
+    m_lastProblem.Note(decision.records, now);
+    if (decision.protect && !m_fsdProtection) StartProtection(*decision.protect, policy, now);
 }
 
 void ServiceLoop::JoinNut(const devgate::NutSettings& settings, NutRole role) {
     m_nut = std::make_unique<UpsmonPart>(settings, role);
 }
 
-void ServiceLoop::ProtectionOver() {
-    m_protectCause.reset();
-    if (m_nut) m_nut->ProtectionOver();
+void ServiceLoop::StartProtection(ProtectReason reason, const ProtectionPolicy& policy,
+                                  TimePoint at) {
+    if (m_nut && m_nut->LeftToUpsmon()) {
+        const std::string why = " (" + Describe(reason, policy) + ")";
+        journal::Log(journal::Notice, "protection left to NUT's upsmon" + why);
+        m_actions.push_back(LocalTimeText(at) + " left to NUT's upsmon" + why);
+        return;
+    }
+    if (reason == ProtectReason::ForcedShutdown) m_fsdProtection = true;
+    const bool powerOffOnly = m_nut && m_nut->BeforeProtecting();
+    m_actor.Start(reason, policy, m_reading, at, !powerOffOnly);
 }
 
-void ServiceLoop::RequestUpsPowerDownAfterHalt() {
-    // NUT's shutdown hook turns the UPS off once the file systems are read-only.
-    journal::Log(journal::Notice, m_options.dryRun
-                                      ? "dry run: would have the UPS turned off after the halt"
-                                      : "the UPS is to be turned off after the halt");
+void ServiceLoop::FollowNut() {
+    const bool underway = m_actor.Underway().Active();
+    // Over: the computer resumed, or utility power came back before it hibernated.
+    if (m_wasUnderway && !underway) {
+        m_fsdProtection = false;
+        m_nut->ProtectionOver();
+    }
+    m_wasUnderway = underway;
+    // A dry run's protection on the policy is over with utility power; an FSD one is not, as the
+    // FSD itself stays until upsd restarts.
+    const bool onUtility = m_reading.linked && !m_reading.onBattery;
+    if (!underway && !m_fsdProtection && onUtility) m_nut->ProtectionOver();
 }
 
 void ServiceLoop::Append(UpsChange change, TimePoint at) {
@@ -112,60 +129,18 @@ void ServiceLoop::AppendPending() {
     }
 }
 
-void ServiceLoop::Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at) {
-    const std::string why = " (" + Describe(reason, policy) + ")";
-    if (m_nut && m_nut->LeftToUpsmon()) {
-        journal::Log(journal::Notice, "protection left to NUT's upsmon" + why);
-        m_actions.push_back(LocalTimeText(at) + " left to NUT's upsmon" + why);
-        return;
-    }
-    m_protectCause = reason;
-    // The primary tells the other computers first, and goes down for good: FSD cannot be taken
-    // back through the protocol and lasts until the UPS's power cycle restarts upsd, so a
-    // hibernated primary would come back to a UPS that tells everyone to shut down. A dry run
-    // sets FSD too: the other computers' protectors are theirs to run dry or not.
-    const bool primary = m_nut && m_nut->BeforeProtecting();
-    if (primary) RequestUpsPowerDownAfterHalt();
-    // Hibernating keeps the user's work; where the machine cannot, powering off still spares the
-    // file systems the sudden end of the battery. A dry run asks too: asking changes nothing.
-    const bool hibernate = !primary && platform::AskLogindCanHibernate() == "yes";
-    const std::string powerOff = "power off" + why;
-    std::string outcome;
-    if (m_options.dryRun) {
-        const std::string action = hibernate ? "hibernate" + why : powerOff;
-        journal::Log(journal::Notice, "dry run: would " + action);
-        outcome = action + ": dry run, not done";
-    } else if (hibernate && platform::logind::Hibernate()) {
-        journal::Log(journal::Notice, "protecting the computer: hibernate" + why);
-        outcome = "hibernate" + why + ": requested";
-        m_protecting = true;
-        m_refused = false;
-    } else if (platform::logind::PowerOff()) {
-        journal::Log(journal::Notice, "protecting the computer: " + powerOff);
-        outcome = powerOff + ": requested";
-        m_protecting = true;
-        m_refused = false;
-    } else {
-        journal::Log(journal::Critical, "cannot protect the computer" + why +
-                                            ": logind refused to hibernate and to power off");
-        outcome = powerOff + ": refused";
-        m_refused = true;
-    }
-    m_actions.push_back(LocalTimeText(at) + " " + outcome);
-}
-
 void ServiceLoop::PublishValues(const devgate::DeviceState& state) {
     // A UPS out of reach keeps what was learnt of it: the window still names the UPS it knows.
     std::vector<OutsideValue> values;
     if (state.IsLinked()) values = OutsideValuesOf(state);
     // The window says "Not protected" while this is 1.
     // Beside NUT's upsmon the computer is protected, whatever this service may do.
-    const bool cannotProtect = !(m_nut && m_nut->LeftToUpsmon()) && (m_options.dryRun || m_refused);
+    const bool cannotProtect = !(m_nut && m_nut->LeftToUpsmon()) && m_actor.CannotProtect();
     values.push_back({settings::kShutdownKey, settings::kAbortShutdownImminent,
                       platform::RegValue::Dword(cannotProtect ? 1 : 0)});
-    // Cleared by the first poll of a run: a protection of an earlier run is over.
+    // Cleared by the first poll of a run (a protection of an earlier run is over) and by a resume.
     values.push_back({settings::kSettingsKey, settings::kShutdownStarted,
-                      platform::RegValue::Dword(m_protecting ? 1 : 0)});
+                      platform::RegValue::Dword(m_actor.Underway().Active() ? 1 : 0)});
     const bool published = m_hive.Publish(values);
     // Told once per failure, not at every poll of a store that stays unwritable.
     if (!published && !m_hiveFailed) {
@@ -187,9 +162,10 @@ void ServiceLoop::WriteState(const ProtectionPolicy& policy) {
     const auto since = m_protector.ProblemSince();
     text += "problem-since=" + (since ? LocalTimeText(*since) : std::string("none")) + "\n";
     text += "policy=protect " + Describe(policy) + "\n";
-    text += "records-waiting=" + std::to_string(m_pending.size()) + "\n";
+    text += ProtectionStateLines(
+        {m_protector, policy, m_actor.PendingAction(), m_actor.Underway(), m_lastProblem});
     if (m_nut) text += "nut=" + m_nut->StateText() + "\n";
-    if (m_protectCause) text += std::string("protect-cause=") + CauseName(*m_protectCause) + "\n";
+    text += "records-waiting=" + std::to_string(m_pending.size()) + "\n";
     for (const std::string& action : m_actions) text += "action=" + action + "\n";
     if (text == m_stateWritten) return;
     // Told once per change, not at every poll of a folder that stays unwritable.

@@ -12,6 +12,9 @@
 
 #include "devgate/Backend.h"
 #include "records/EventLogRecord.h"
+#include "service/AlarmQuietHours.h"
+#include "service/ProtectionActor.h"
+#include "service/ProtectionState.h"
 #include "service/Protector.h"
 #include "service/ServiceHive.h"
 #include "service/UpsmonPart.h"
@@ -35,8 +38,6 @@ public:
     // Joins NUT's shutdown protocol for a UPS served by upsd, unless NUT's own upsmon protects
     // this computer from it.
     void JoinNut(const devgate::NutSettings& settings, NutRole role);
-    // The computer is back from a protection (a resume): a secondary logs in to upsd again.
-    void ProtectionOver();
 
     static constexpr std::chrono::seconds kPollOnBattery{1};
     static constexpr std::chrono::seconds kPollOnUtility{5};
@@ -46,11 +47,12 @@ private:
     void Observe(const devgate::DeviceState& state, const ProtectionPolicy& policy);
     void Append(UpsChange change, TimePoint at);
     void AppendPending();
-    void Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at);
     void WriteState(const ProtectionPolicy& policy);
     void PublishValues(const devgate::DeviceState& state);
-    // Only the primary turns the UPS off, once this computer is down: NUT's power-down flag.
-    void RequestUpsPowerDownAfterHalt();
+    // The actor's protection, after NUT's part (FSD for the others, a secondary's logout).
+    void StartProtection(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at);
+    // At each poll: a secondary logs in again once no protection stands any more.
+    void FollowNut();
 
     std::unique_ptr<devgate::Backend> m_backend;
     ServiceOptions m_options;
@@ -64,13 +66,13 @@ private:
     std::string m_stateWritten;
     ServiceHive m_hive;
     bool m_hiveFailed = false;
-    // A protection was requested and the computer is going down (or hibernating).
-    bool m_protecting = false;
-    // Logind refused the last protection it was asked for: the computer is not protected.
-    bool m_refused = false;
-    // Why this run protected; none before a protection and after it is over.
-    std::optional<ProtectReason> m_protectCause;
+    ProtectionActor m_actor;
+    AlarmQuietHours m_quietHours;
+    LastProblem m_lastProblem;
     std::unique_ptr<UpsmonPart> m_nut;
+    // The UPS's FSD started this protection: the policy falling due meanwhile adds none.
+    bool m_fsdProtection = false;
+    bool m_wasUnderway = false;
 };
 
 }  // namespace service

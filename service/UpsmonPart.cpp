@@ -25,10 +25,14 @@ bool UpsmonPart::Poll() {
 }
 
 bool UpsmonPart::BeforeProtecting() {
-    const bool primary = m_session.Role() == NutRole::Primary;
-    if (primary) m_session.ForceOthersDown(UpsmonSession::kHostSync);
+    bool powerOffOnly = false;
+    if (m_session.Role() == NutRole::Primary) {
+        // Alone on the UPS, the primary needs no FSD, and may hibernate.
+        powerOffOnly = m_session.FsdShowing() || m_session.OtherLogins() > 0;
+        if (powerOffOnly) m_session.ForceOthersDown(UpsmonSession::kHostSync);
+    }
     m_session.LeaveForProtection();
-    return primary;
+    return powerOffOnly;
 }
 
 std::string UpsmonPart::StateText() const {

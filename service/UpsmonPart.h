@@ -21,10 +21,10 @@ public:
     bool Poll();
     // NUT's upsmon protects this computer: the service protects nothing.
     bool LeftToUpsmon() const { return m_besideUpsmon; }
-    // Just before this computer protects. The primary tells every other computer to shut down and
-    // waits for them; true for the primary, which then powers off (never hibernates: the FSD it
-    // set lasts until upsd restarts) and alone has the UPS turned off after the halt. A secondary
-    // logs out.
+    // Just before this computer protects. A primary with other computers logged in tells them to
+    // shut down (FSD) and waits for them. True when this computer must power off rather than
+    // hibernate: an FSD stays until upsd restarts, so a primary back from hibernation would find
+    // the UPS telling every computer to shut down. A secondary logs out.
     bool BeforeProtecting();
     // The protection is over (utility power back, a resume): a secondary logs in again.
     void ProtectionOver() { m_session.Rejoin(); }

@@ -104,6 +104,12 @@ bool UpsmonSession::ReadFsd(bool* fsd) {
     return true;
 }
 
+int UpsmonSession::OtherLogins() {
+    int logins = 0;
+    if (!m_loggedIn || m_link.NumLogins(m_ups, &logins) != devgate::NutReply::Ok) return 0;
+    return logins > 1 ? logins - 1 : 0;
+}
+
 int UpsmonSession::ForceOthersDown(std::chrono::seconds hostSync) {
     m_fsdActedOn = true;
     if (!m_loggedIn) {

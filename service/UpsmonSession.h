@@ -31,6 +31,11 @@ public:
     // one this computer protected on is not acted on again once it is back.
     bool Poll();
 
+    // The computers logged in to the UPS besides this one; 0 when upsd cannot tell.
+    int OtherLogins();
+    // The UPS showed FSD at the last poll.
+    bool FsdShowing() const { return m_fsdShowing; }
+
     // The primary's part when it protects: every other computer is told to shut down, and this
     // one waits until they have logged out or hostSync has passed. Returns the logins left
     // besides its own (0 when all have gone).

@@ -27,20 +27,6 @@ std::string Describe(ProtectReason reason, const ProtectionPolicy& policy) {
     return {};
 }
 
-const char* CauseName(ProtectReason reason) {
-    switch (reason) {
-        case ProtectReason::MinutesOnBattery:
-            return "minutes-on-battery";
-        case ProtectReason::RuntimeLeft:
-            return "runtime-left";
-        case ProtectReason::LowBattery:
-            return "low-battery";
-        case ProtectReason::ForcedShutdown:
-            return "fsd";
-    }
-    return "";
-}
-
 std::string LocalTimeText(TimePoint time) {
     const platform::DateTime t = platform::Clock::ToLocal(time);
     char text[32];

@@ -11,8 +11,6 @@ namespace service {
 
 std::string Describe(const ProtectionPolicy& policy);
 std::string Describe(ProtectReason reason, const ProtectionPolicy& policy);
-// The reason as the state file's protect-cause names it.
-const char* CauseName(ProtectReason reason);
 // Local time as YYYY-MM-DDTHH:MM:SS.
 std::string LocalTimeText(TimePoint time);
 

@@ -176,13 +176,11 @@ TEST_F(NutProtocol, ThePrimaryTellsNutsUpsmonToShutDownFirst) {
     EXPECT_TRUE(upsmon.ShutdownRan()) << "upsmon's shutdown came before the primary's";
     const std::string state = self.State();
     EXPECT_TRUE(Has(state, "power off (at most 5 minutes of runtime left): dry run")) << state;
-    EXPECT_TRUE(Has(state, "protect-cause=runtime-left\n")) << state;
+    EXPECT_TRUE(Has(state, "NUT's power-down flag: dry run, not requested")) << state;
     EXPECT_EQ(logind.hibernations() + logind.powerOffs(), 0);
     const testenv::ProcessResult result = Stop(*service);
     EXPECT_TRUE(Has(result.err, "<5>NUT: FSD set for dummy")) << result.err;
     EXPECT_TRUE(Has(result.err, "<5>NUT: the other computers have logged out")) << result.err;
-    EXPECT_TRUE(Has(result.err, "dry run: would have the UPS turned off after the halt"))
-        << result.err;
     const auto records = log.ReadLog();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records[0].code, EVT_PROBLEM_1);
@@ -205,7 +203,6 @@ TEST_F(NutProtocol, ASecondaryProtectsOnThePrimarysFsd) {
     ASSERT_TRUE(Eventually([&] { return upsmon.ShutdownRan(); })) << upsmon.LogText();
 
     const std::string state = self.State();
-    EXPECT_TRUE(Has(state, "protect-cause=fsd\n")) << state;
     EXPECT_TRUE(Has(state, "nut=secondary, not logged in\n")) << state;
     EXPECT_TRUE(Has(state, "(FSD: another computer on the UPS shuts them all down): dry run"))
         << state;
@@ -233,24 +230,27 @@ TEST_F(NutProtocol, TwoServicesOnOneUpsGoDownInTurn) {
     ASSERT_TRUE(Eventually([&] { return Has(primary.State(), "action="); })) << primary.State();
     ASSERT_TRUE(Eventually([&] { return Has(secondary.State(), "action="); })) << secondary.State();
 
-    EXPECT_TRUE(Has(secondary.State(), "protect-cause=fsd\n")) << secondary.State();
+    EXPECT_TRUE(Has(secondary.State(),
+                    "hibernate (FSD: another computer on the UPS shuts them "
+                    "all down): dry run"))
+        << "a secondary may hibernate: " << secondary.State();
     EXPECT_TRUE(Has(secondary.State(), "nut=secondary, not logged in\n")) << secondary.State();
-    EXPECT_TRUE(Has(primary.State(), "protect-cause=runtime-left\n")) << primary.State();
+    EXPECT_FALSE(Has(secondary.State(), "power-down flag")) << "only the primary turns it off";
+    EXPECT_TRUE(Has(primary.State(), "power off (at most 5 minutes of runtime left): dry run"))
+        << "the primary that set FSD never hibernates: " << primary.State();
+    EXPECT_TRUE(Has(primary.State(), "NUT's power-down flag: dry run, not requested"))
+        << primary.State();
     const testenv::ProcessResult secondResult = Stop(*second);
     const testenv::ProcessResult firstResult = Stop(*first);
     EXPECT_TRUE(Has(secondResult.err, "<5>NUT: logged out of upsd before protecting"))
         << secondResult.err;
-    EXPECT_TRUE(Has(secondResult.err, "dry run: would hibernate (FSD: "))
-        << "a secondary may hibernate: " << secondResult.err;
-    EXPECT_FALSE(Has(secondResult.err, "the UPS turned off")) << "only the primary turns it off";
     EXPECT_TRUE(Has(firstResult.err, "<5>NUT: the other computers have logged out"))
         << firstResult.err;
-    EXPECT_TRUE(Has(firstResult.err, "dry run: would power off (at most 5 minutes"))
-        << "the primary never hibernates: " << firstResult.err;
 }
 
 // NUT's upsmon on this computer, monitoring the UPS: the service leaves protection to it and
-// still writes the records; once upsmon has stopped, the service protects again.
+// still writes the records; once upsmon has stopped, the service protects again (alone on the
+// UPS, without FSD).
 TEST_F(NutProtocol, BesideNutsUpsmonTheServiceLeavesProtectionToIt) {
     Computer self(log.system.dir.Path().string(), kPrimaryCredentials, nullptr);
     auto upsmon = std::make_unique<testenv::NutUpsmon>(upsd.Target(), "monpri", "pri1", true,
@@ -286,9 +286,10 @@ TEST_F(NutProtocol, BesideNutsUpsmonTheServiceLeavesProtectionToIt) {
     upsd.WriteDevice(kOnUtility);
     ASSERT_TRUE(Eventually([&] { return log.ReadLog().size() >= 2; }));
     upsd.WriteDevice(kOnBatteryShortRuntime);
-    ASSERT_TRUE(Eventually([&] { return Has(self.State(), "protect-cause=runtime-left\n"); }))
-        << self.State();
-    EXPECT_TRUE(Has(UpsStatus(), "FSD")) << UpsStatus();
+    ASSERT_TRUE(Eventually([&] {
+        return Has(self.State(), "hibernate (at most 5 minutes of runtime left): dry run");
+    })) << self.State();
+    EXPECT_FALSE(Has(UpsStatus(), "FSD")) << UpsStatus();
     const testenv::ProcessResult result = Stop(*service);
     EXPECT_TRUE(Has(result.err, "<5>NUT's upsmon protects this computer from the UPS"))
         << result.err;
