@@ -7,13 +7,13 @@
 //
 // A machine-wide lock file is NAME.lock in the run folder (ServiceManager::RunDir()), made by the
 // package as root's, mode 0644: every user opens it read-only and may take the lock. It is used
-// only while both the folder and the file are root's and writable by nobody else; a link, or
-// anything else that is not such a file, gives an invalid mutex, so that nobody (root least of
-// all) opens what someone else put there. Where the folder or the file is missing (a build tree,
-// a test) the name falls back to the session's lock directory, as a "Local\\" name; root makes
-// the file where the folder is there but the file is not (a service started by hand). A read-only
-// file carries no marker: a holder that dies releases the lock with its descriptor, and a wait
-// reports plain Acquired, never Abandoned.
+// only while both the folder and the file are root's (or the user's own) and writable by nobody
+// else; a link, or anything else that is not such a file, gives an invalid mutex, so that nobody
+// (root least of all) opens what someone else put there. Where the folder or the file is missing (a
+// build tree, a test) the name falls back to the session's lock directory, as a "Local\\" name;
+// root makes the file where the folder is there but the file is not (a service started by hand). A
+// read-only file carries no marker: a holder that dies releases the lock with its descriptor, and a
+// wait reports plain Acquired, never Abandoned.
 
 #include <cstdint>
 #include <memory>

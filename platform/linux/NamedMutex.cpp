@@ -130,12 +130,13 @@ std::shared_ptr<ProcessLock> ProcessLockFor(const std::string& path, bool marks,
 }
 
 // The machine-wide lock file in the run folder, as the package makes it: root's and read-only
-// for everyone. The folder is root's alone, so that nobody can put anything else there for
-// root to open; root makes the file where the package has not (a service started by hand).
+// for everyone. Folder and file must be root's alone (or the user's own, which the user may
+// trust, e.g. a developer's run folder), so that nobody else can put anything there for this
+// process to open. Root makes the file where the package has not (a service started by hand).
 // errno ENOENT when the folder or the file is not there.
 UniqueFd OpenMachineLockFile(const std::string& runDir, const std::string& fileName) {
-    namespace safepath = platform::safepath;
-    const UniqueFd folder = safepath::OpenTrustedFolder(runDir);
+    using safepath::Owners;
+    const UniqueFd folder = safepath::OpenTrustedFolder(runDir, Owners::RootOrSelf);
     if (!folder) return UniqueFd();
     UniqueFd file = safepath::OpenFileIn(folder.Get(), fileName, O_RDONLY);
     if (!file && errno == ENOENT && geteuid() == 0) {
@@ -143,7 +144,7 @@ UniqueFd OpenMachineLockFile(const std::string& runDir, const std::string& fileN
                                     kMachineLockMode);
         if (!file && errno == EEXIST) file = safepath::OpenFileIn(folder.Get(), fileName, O_RDONLY);
     }
-    if (file && !safepath::IsTrustedFile(file.Get())) {
+    if (file && !safepath::IsTrustedFile(file.Get(), Owners::RootOrSelf)) {
         errno = EPERM;
         return UniqueFd();
     }

@@ -287,33 +287,44 @@ TEST_F(MachineNamedMutexTest, AHolderThatDiedLeavesItPlainlyFree) {
     mine.Release();
 }
 
-TEST_F(MachineNamedMutexTest, ALockFileThatIsNotRootsAloneIsUsedByNobody) {
+// Root uses only what root alone can change; a user also trusts what is the user's own.
+TEST_F(MachineNamedMutexTest, ALockFileThatOthersCouldChangeIsNotUsed) {
     const struct {
         const char* what;
         std::function<void(const std::string& runDir, const std::string& lockFile)> plant;
+        const char* nobodyGets;
     } cases[] = {
         {"a link to a file of root's",
          [](const std::string& run, const std::string& lock) {
              ASSERT_EQ(rename(lock.c_str(), (run + "/elsewhere").c_str()), 0);
              ASSERT_EQ(symlink("elsewhere", lock.c_str()), 0);
-         }},
+         },
+         "failed"},
         {"owned by nobody",
          [](const std::string&, const std::string& lock) {
              ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
-         }},
+         },
+         "acquired"},
         {"writable by others",
          [](const std::string&, const std::string& lock) {
              ASSERT_EQ(chmod(lock.c_str(), 0666), 0);
-         }},
+         },
+         "failed"},
         {"a FIFO",
          [](const std::string&, const std::string& lock) {
              ASSERT_EQ(unlink(lock.c_str()), 0);
              ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0);
-         }},
+         },
+         "failed"},
         {"in a run folder writable by its group",
+         [](const std::string& run, const std::string&) { ASSERT_EQ(chmod(run.c_str(), 0775), 0); },
+         "failed"},
+        {"in a run folder that is a link to one of root's",
          [](const std::string& run, const std::string&) {
-             ASSERT_EQ(chmod(run.c_str(), 0775), 0);
-         }},
+             ASSERT_EQ(rename(run.c_str(), (run + ".real").c_str()), 0);
+             ASSERT_EQ(symlink("run.real", run.c_str()), 0);
+         },
+         "failed"},
     };
     const std::string session = Session("s");
     const std::string planted = RunDir() + ".planted";
@@ -331,9 +342,10 @@ TEST_F(MachineNamedMutexTest, ALockFileThatIsNotRootsAloneIsUsedByNobody) {
         NamedMutex root(kGlobal, session);
         EXPECT_FALSE(root.IsValid());
         EXPECT_EQ(root.Wait(0), WaitResult::Failed);
-        EXPECT_EQ(TryAsNobody(0), "failed");
+        EXPECT_EQ(TryAsNobody(0), c.nobodyGets);
         // Nobody fell back to a session's lock, which would not keep the others out.
         EXPECT_FALSE(testenv::FileExists(session + "/QEL_MERO_EVENTLOG_MUTEX.lock"));
+        EXPECT_FALSE(testenv::FileExists(Session("nobody") + "/QEL_MERO_EVENTLOG_MUTEX.lock"));
         EXPECT_EQ(OwnerAndMode(LockFile()), before) << "root changed what it found";
     }
 }
@@ -345,7 +357,8 @@ TEST_F(MachineNamedMutexTest, OutsideAnInstallationTheSessionsLockServes) {
     EXPECT_EQ(nobody->ReadLine(), "existed=0");
     EXPECT_EQ(nobody->ReadLine(), "acquired");
     EXPECT_TRUE(testenv::FileExists(Session("nobody") + "/QEL_MERO_EVENTLOG_MUTEX.lock"));
-    nobody.reset();
+    nobody->CloseInput();
+    EXPECT_EQ(nobody->Wait().exitCode, 0);
 
     // Root makes it where the run folder is there (a service started by hand), as the package
     // would, whatever its umask.
@@ -358,8 +371,12 @@ TEST_F(MachineNamedMutexTest, OutsideAnInstallationTheSessionsLockServes) {
     EXPECT_EQ(OwnerAndMode(LockFile()), "0 420 0");
     EXPECT_FALSE(testenv::FileExists(Session("a") + "/QEL_MERO_EVENTLOG_MUTEX.lock"));
 
-    // Without a run folder every session has its own.
+    // A developer's own run folder without the file, as the README's example makes it.
     ASSERT_EQ(unlink(LockFile().c_str()), 0);
+    ASSERT_EQ(chown(RunDir().c_str(), 65534, 65534), 0);
+    EXPECT_EQ(TryAsNobody(0), "acquired");
+
+    // Without a run folder every session has its own.
     ASSERT_EQ(rmdir(RunDir().c_str()), 0);
     auto holder = Holder(Session("a"), kGlobal);
     EXPECT_EQ(Try(Session("a"), kGlobal, 0), "timedout");
