@@ -142,7 +142,11 @@ UniqueFd OpenMachineLockFile(const std::string& runDir, const std::string& fileN
     if (!file && errno == ENOENT && geteuid() == 0) {
         file = safepath::OpenFileIn(folder.Get(), fileName, O_RDONLY | O_CREAT | O_EXCL,
                                     kMachineLockMode);
-        if (!file && errno == EEXIST) file = safepath::OpenFileIn(folder.Get(), fileName, O_RDONLY);
+        if (!file && errno == EEXIST) {
+            file = safepath::OpenFileIn(folder.Get(), fileName, O_RDONLY);
+        } else if (!file) {
+            errno = ENOENT;  // still missing: not made where root may not write (a sandbox)
+        }
     }
     if (file && !safepath::IsTrustedFile(file.Get(), Owners::RootOrSelf)) {
         errno = EPERM;

@@ -371,8 +371,16 @@ TEST_F(MachineNamedMutexTest, OutsideAnInstallationTheSessionsLockServes) {
     EXPECT_EQ(OwnerAndMode(LockFile()), "0 420 0");
     EXPECT_FALSE(testenv::FileExists(Session("a") + "/QEL_MERO_EVENTLOG_MUTEX.lock"));
 
-    // A developer's own run folder without the file, as the README's example makes it.
+    // Root without the rights to make it (a sandbox that keeps the run folder read-only).
     ASSERT_EQ(unlink(LockFile().c_str()), 0);
+    ASSERT_EQ(chmod(RunDir().c_str(), 0555), 0);
+    ChildProcess withoutCapabilities({"setpriv", "--inh-caps=-all", "--bounding-set=-all", "--",
+                                      VLN_PLATFORM_TESTHELPER, "try", Session("c"), kGlobal, "0"});
+    EXPECT_EQ(withoutCapabilities.ReadLine(), "acquired");
+    EXPECT_TRUE(testenv::FileExists(Session("c") + "/QEL_MERO_EVENTLOG_MUTEX.lock"));
+    ASSERT_EQ(chmod(RunDir().c_str(), 0755), 0);
+
+    // A developer's own run folder without the file, as the README's example makes it.
     ASSERT_EQ(chown(RunDir().c_str(), 65534, 65534), 0);
     EXPECT_EQ(TryAsNobody(0), "acquired");
 
