@@ -1,9 +1,9 @@
 #pragma once
 // The event log file, shared with the writer outside the program. Every operation finds the file
 // through the registry (ImagePath, MaxSize, read before the mutex is taken), holds the log mutex
-// for its own duration only, and answers with
-// an ErrCode: RESULT_OK, RESULT_NO_FILE (no log file), RESULT_NO_ACCESS (mutex not obtained or
-// ImagePath unreadable) or RESULT_UNSET (file present but not openable, or nothing to delete).
+// for its own duration only, and answers with an ErrCode: RESULT_OK, RESULT_NO_FILE (no log
+// file), RESULT_NO_ACCESS (mutex not obtained or ImagePath unreadable) or RESULT_UNSET (file
+// present but not openable, or nothing to delete).
 // The one exception is root's writer (see Writer), whose log and limit are fixed.
 
 #include <cstddef>

@@ -72,7 +72,7 @@ bool PrepareLockDir(const std::string& dir) {
     return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
 }
 
-// Removes a "Local\\" or "Global\\" prefix (any case) from name; true when it was there.
+// Removes prefix (given in lower case, matched in any case) from name; true when it was there.
 bool StripPrefix(std::string& name, const std::string& prefix) {
     if (name.size() < prefix.size() ||
         !std::equal(prefix.begin(), prefix.end(), name.begin(), [](char a, char b) {
@@ -203,7 +203,7 @@ NamedMutex::NamedMutex(const std::string& name, const std::string& lockDir)
         // The file belongs to the installation, whoever has it open.
         m_impl->existed = m_impl->lock != nullptr;
         // Outside an installation the session's lock serves, as for a "Local\\" name; a lock
-        // file that is there but not root's alone serves nobody.
+        // file that others could have put there or changed serves nobody.
         if (!missing) return;
     } else {
         StripPrefix(bare, "local\\");
