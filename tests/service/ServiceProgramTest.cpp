@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -143,12 +144,16 @@ TEST_F(ServiceProgram, SelfTestOnBatteryIsNoProblemAndRecordsItsResult) {
     Stop(*service);
 }
 
-TEST_F(ServiceProgram, RecordsWaitInOrderWhileAnotherProgramHoldsTheLog) {
+// The log's mutex is machine-wide: a user in a logon session of their own holds off the service,
+// which keeps the records until the user lets go, for two minutes of its clock here.
+TEST_F(ServiceProgram, RecordsWaitInOrderWhileAnotherUserHoldsTheLog) {
+    if (!InstallAsForAllUsers()) GTEST_SKIP() << "needs root and setpriv";
     auto service = Start();
     ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
-    auto mutex = std::make_unique<platform::NamedMutex>(EventLogStore::kMutexName);
-    auto held = std::make_unique<platform::NamedMutexLock>(*mutex, 1000);
-    ASSERT_TRUE(held->Acquired());
+    auto holder = StartAsOtherUser(
+        {VLN_PLATFORM_TESTHELPER, "hold", OtherUsersLocks(), EventLogStore::kMutexName});
+    ASSERT_TRUE(holder->ReadLine().has_value());  // existed=...
+    ASSERT_EQ(holder->ReadLine(), "acquired");
 
     log.system.WriteDevice(kOnBatteryLowInput);
     ASSERT_TRUE(
@@ -158,21 +163,50 @@ TEST_F(ServiceProgram, RecordsWaitInOrderWhileAnotherProgramHoldsTheLog) {
     log.system.WriteDevice(kOnUtility);
     ASSERT_TRUE(
         Eventually([&] { return State().find("records-waiting=2\n") != std::string::npos; }));
+    SetNow("2026-03-01T10:02:00");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:02:00"));
+    EXPECT_NE(State().find("records-waiting=2\n"), std::string::npos) << State();
     EXPECT_TRUE(log.ReadLog().empty());
-    held.reset();
+    holder->WriteLine("release");
+    ASSERT_EQ(holder->ReadLine(), "released");
 
     ASSERT_TRUE(LogHolds(2));
     const auto records = log.ReadLog();
+    ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].code, EVT_PROBLEM_2);
     EXPECT_EQ(records[0].time.minute, 0);
     EXPECT_EQ(records[1].code, EVT_END_1);
     EXPECT_EQ(records[1].time.minute, 1);
     const testenv::ProcessResult result = Stop(*service);
-    EXPECT_NE(result.err.find("<4>event log: records waiting for over a minute: 1\n"),
+    EXPECT_NE(result.err.find("<4>event log: records waiting for over a minute: "),
               std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("<5>event log: waiting records written\n"), std::string::npos)
         << result.err;
+}
+
+// Another user reads the log as the window does, all along, while the service appends to it.
+TEST_F(ServiceProgram, AnotherUserReadingAllAlongNeverSeesATornLog) {
+    if (!InstallAsForAllUsers()) GTEST_SKIP() << "needs root and setpriv";
+    auto service = Start();
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    const std::string stop = log.system.dir / "stop";
+    auto reader = StartAsOtherUser({VLN_EVENTLOG_HELPER, "watch", stop});
+
+    constexpr std::size_t kProblems = 3;
+    for (std::size_t i = 0; i < kProblems; ++i) {
+        SetNow("2026-03-01T10:0" + std::to_string(i) + ":00");
+        log.system.WriteDevice(kOnBatteryLowInput);
+        ASSERT_TRUE(LogHolds(2 * i + 1));
+        SetNow("2026-03-01T10:0" + std::to_string(i) + ":30");
+        log.system.WriteDevice(kOnUtility);
+        ASSERT_TRUE(LogHolds(2 * i + 2));
+    }
+    ASSERT_TRUE(testenv::WriteFile(stop, ""));
+    const testenv::ProcessResult read = reader->Wait();
+    EXPECT_EQ(read.exitCode, 0) << read.out << read.err;
+    EXPECT_NE(read.out.find(" torn 0 records 6\n"), std::string::npos) << read.out << read.err;
+    Stop(*service);
 }
 
 TEST_F(ServiceProgram, AProblemLeftOpenIsClosedAtStartOnUtility) {
