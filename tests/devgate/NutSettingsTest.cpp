@@ -44,9 +44,8 @@ class NutSettingsTest : public ::testing::Test {
 protected:
     NutSettingsTest() {
         env.Set("VELUNDER_MACHINE_STORE", dir.File("machine.db"));
-        for (const char* name :
-             {"DEVGATE_BACKEND", "DEVGATE_NUT", "DEVGATE_NUT_CREDENTIALS", "DEVGATE_NUT_POLL_MS",
-              "VELUNDER_SYSROOT"})
+        for (const char* name : {"DEVGATE_BACKEND", "DEVGATE_NUT", "DEVGATE_NUT_CREDENTIALS",
+                                 "DEVGATE_NUT_POLL_MS", "VELUNDER_SYSROOT"})
             env.Set(name, std::nullopt);
     }
     void Store(const char* name, const std::string& text) {
