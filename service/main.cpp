@@ -1,4 +1,5 @@
 // qel-ups-service [--dry-run] | --status: the UPS service, run as root by systemd (or by hand).
+// qel-ups-service --setup-nut [--network] [--dry-run] [UPS-NAME]: NUT set up for a USB UPS.
 
 #include <signal.h>
 #include <systemd/sd-daemon.h>
@@ -12,6 +13,7 @@
 #include "records/EventLogStore.h"
 #include "service/FileClock.h"
 #include "service/Journal.h"
+#include "service/NutSetup.h"
 #include "service/PidFile.h"
 #include "service/ServiceLoop.h"
 #include "service/Status.h"
@@ -27,8 +29,11 @@ constexpr const char* kUsage =
     "usage: qel-ups-service [--dry-run]   watch the UPS, write the event log, protect the "
     "computer\n"
     "       qel-ups-service --status      print what the service sees and would do now\n"
+    "       qel-ups-service --setup-nut [--network] [--dry-run] [UPS-NAME]\n"
+    "                                     set up an unconfigured NUT for a USB UPS\n"
     "--dry-run records every protective action in the journal and the state file instead of\n"
-    "doing it.\n";
+    "doing it; with --setup-nut it prints the files it would write.\n"
+    "--network lets other computers join the UPS as NUT secondaries.\n";
 
 // The pause between polls waits for these signals, so that a stop is seen at once.
 sigset_t StopSignals() {
@@ -80,12 +85,20 @@ int Serve(const service::ServiceOptions& options) {
 int main(int argc, char** argv) {
     bool dryRun = false;
     bool status = false;
+    bool setupNut = false;
+    service::NutSetupOptions nutSetup;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dry-run") {
             dryRun = true;
         } else if (arg == "--status") {
             status = true;
+        } else if (arg == "--setup-nut") {
+            setupNut = true;
+        } else if (arg == "--network") {
+            nutSetup.network = true;
+        } else if (!arg.starts_with('-') && nutSetup.upsName.empty()) {
+            nutSetup.upsName = arg;
         } else if (arg == "--help") {
             std::cout << kUsage;
             return kExitOk;
@@ -93,6 +106,14 @@ int main(int argc, char** argv) {
             std::cerr << "qel-ups-service: unknown argument " << arg << "\n" << kUsage;
             return kExitUsage;
         }
+    }
+    if (!setupNut && (nutSetup.network || !nutSetup.upsName.empty())) {
+        std::cerr << "qel-ups-service: --network and a UPS name go with --setup-nut\n" << kUsage;
+        return kExitUsage;
+    }
+    if (setupNut) {
+        nutSetup.dryRun = dryRun;
+        return service::SetUpNut(nutSetup, std::cout, std::cerr);
     }
     service::FileClock::InstallFromEnvironment();
     const std::string runFolder = platform::ServiceManager::RunDir();
