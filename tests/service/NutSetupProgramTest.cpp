@@ -203,7 +203,7 @@ TEST_F(NutSetupProgramTest, ADryRunPrintsTheFilesAndChangesNothing) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(Snapshot(root), before);
     EXPECT_EQ(Calls(), "");
-    for (const std::string expected :
+    for (const std::string& expected :
          {"==> " + (nut / "ups.conf").string() + " (root:nut 0640)", std::string(kFirstSection),
           "==> " + (velunder / "nut-credentials").string() + " (root:sudo 0640)",
           std::string("MODE=netserver\n"), std::string("LISTEN 0.0.0.0 3493\n"),
