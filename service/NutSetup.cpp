@@ -156,9 +156,9 @@ int SetUpNut(const NutSetupOptions& options, std::ostream& out, std::ostream& er
     const auto nutConf = nut.IsOpen() ? nut.Read("nut.conf") : std::nullopt;
     const auto upsConf = nut.IsOpen() ? nut.Read("ups.conf") : std::nullopt;
     if (!nutConf || !upsConf) {
-        err << "qel-ups-service: " << nut.Path()
-            << " holds no nut.conf and ups.conf that root alone may change; install NUT with "
-               "\"apt-get install nut-server nut-client\".\n";
+        err << "qel-ups-service: cannot read nut.conf and ups.conf in " << nut.Path()
+            << " (a folder only root may change, read as root); is NUT installed (apt-get "
+               "install nut-server nut-client)?\n";
         return kNothingDone;
     }
     const auto mode = NutMode(*nutConf);

@@ -12,12 +12,18 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::string_view Unquoted(std::string_view text) {
+// A value as NUT's files write it: bare, or between quotes with a backslash before a quote or a
+// backslash inside.
+std::string Unquoted(std::string_view text) {
     text = Trim(text);
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-        text = text.substr(1, text.size() - 2);
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return std::string(text);
+    std::string value;
+    text = text.substr(1, text.size() - 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        value += text[i];
     }
-    return text;
+    return value;
 }
 
 std::vector<std::string_view> Lines(std::string_view text) {
@@ -79,7 +85,7 @@ std::vector<ScannedUps> ParseScan(std::string_view text) {
 std::optional<std::string> NutMode(std::string_view nutConf) {
     std::optional<std::string> mode;
     for (const std::string_view line : Lines(nutConf)) {
-        if (IsModeLine(line)) mode = std::string(Unquoted(line.substr(line.find('=') + 1)));
+        if (IsModeLine(line)) mode = Unquoted(line.substr(line.find('=') + 1));
     }
     return mode;
 }

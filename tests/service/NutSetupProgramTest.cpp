@@ -239,7 +239,7 @@ TEST_F(NutSetupProgramTest, AConfiguredNutOrAMissingUpsChangesNothing) {
              fs::create_symlink(t.dir.Path() / "elsewhere", t.nut / "ups.conf");
          },
          {},
-         "holds no nut.conf and ups.conf"},
+         "cannot read nut.conf and ups.conf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -76,7 +76,8 @@ TEST_F(InstallerScriptTest, OnATerminalAUserIsAskedThroughSudo) {
 // the rights it installed with only on a yes.
 TEST_F(InstallerScriptTest, NutsSetUpIsOfferedAfterTheInstallation) {
     AddCommand("nut-scanner", "exit 0\n");
-    const std::string setup = " /usr/lib/velunder/qel-ups-service --setup-nut\n";
+    const std::string command = " /usr/lib/velunder/qel-ups-service --setup-nut";
+    const std::string setup = command + "\n";
     const std::string sudoInstall = "sudo apt-get install " + package.string() + "\n";
     EXPECT_EQ(RunOnTerminal("y\n").exitCode, 0);
     EXPECT_EQ(Record(), sudoInstall + "sudo" + setup) << "a yes on the terminal";
@@ -85,7 +86,7 @@ TEST_F(InstallerScriptTest, NutsSetUpIsOfferedAfterTheInstallation) {
     const auto declined = RunOnTerminal("n\n");
     EXPECT_EQ(declined.exitCode, 0);
     EXPECT_EQ(Record(), sudoInstall) << "a no on the terminal";
-    EXPECT_NE(declined.out.find("later: sudo" + setup), std::string::npos) << declined.out;
+    EXPECT_NE(declined.out.find("later: sudo" + command), std::string::npos) << declined.out;
 
     env.Set("DISPLAY", ":5");
     const std::string pkexecInstall = "pkexec apt-get install -y " + package.string() + "\n";
@@ -104,7 +105,7 @@ TEST_F(InstallerScriptTest, NutsSetUpIsOfferedAfterTheInstallation) {
     EXPECT_EQ(unattended.exitCode, 0);
     EXPECT_EQ(Record(), "apt-get install -y " + package.string() + "\n")
         << "root with nobody to ask";
-    EXPECT_NE(unattended.out.find("later: sudo" + setup), std::string::npos) << unattended.out;
+    EXPECT_NE(unattended.out.find("later: sudo" + command), std::string::npos) << unattended.out;
 }
 
 TEST_F(InstallerScriptTest, WithNoWayToGainRightsItSaysWhatToRun) {
