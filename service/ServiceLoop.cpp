@@ -42,6 +42,7 @@ std::chrono::seconds ServiceLoop::Poll() {
     }
     Observe(current, policy);
     PublishValues(current);
+    RecordHistory();
     AppendPending();
     WriteState(policy);
     return m_reading.onBattery ? kPollOnBattery : kPollOnUtility;
@@ -133,6 +134,13 @@ void ServiceLoop::PublishValues(const devgate::DeviceState& state) {
         journal::Log(journal::Warning, "cannot write the service's values: " + m_hive.LastError());
     }
     m_hiveFailed = !published;
+}
+
+void ServiceLoop::RecordHistory() {
+    const bool kept = m_history.Record(m_reading, platform::Clock::Now());
+    // Told once per failure, not at every minute of a history that stays unwritable.
+    if (!kept && !m_historyFailed) journal::Log(journal::Warning, "cannot write the power history");
+    m_historyFailed = !kept;
 }
 
 void ServiceLoop::WriteState(const ProtectionPolicy& policy) {

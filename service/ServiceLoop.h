@@ -12,6 +12,7 @@
 
 #include "devgate/Backend.h"
 #include "records/EventLogRecord.h"
+#include "service/HistoryRecorder.h"
 #include "service/Protector.h"
 #include "service/ServiceHive.h"
 
@@ -42,6 +43,7 @@ private:
     void Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at);
     void WriteState(const ProtectionPolicy& policy);
     void PublishValues(const devgate::DeviceState& state);
+    void RecordHistory();
 
     std::unique_ptr<devgate::Backend> m_backend;
     ServiceOptions m_options;
@@ -55,6 +57,8 @@ private:
     std::string m_stateWritten;
     ServiceHive m_hive;
     bool m_hiveFailed = false;
+    HistoryRecorder m_history;
+    bool m_historyFailed = false;
     // A protection was requested and the computer is going down (or hibernating).
     bool m_protecting = false;
     // Logind refused the last protection it was asked for: the computer is not protected.
