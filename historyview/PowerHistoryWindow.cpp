@@ -76,8 +76,15 @@ std::vector<HistoryChart::Tick> TicksOf(const RangeInfo& info, std::int64_t from
     return ticks;
 }
 
-QString Describe(std::optional<float> volts, const char* what) {
-    return QString::fromLatin1(what) + " " + QString::number(double(*volts), 'g', 4) + " V";
+std::vector<HistoryChart::Level> TransferLevels(const std::optional<powerhistory::Header>& header) {
+    std::vector<HistoryChart::Level> levels;
+    if (!header) return levels;
+    const auto add = [&](const std::optional<float>& volts, const char* name) {
+        if (volts) levels.push_back({*volts, QStringLiteral("%1 %2 V").arg(name).arg(*volts)});
+    };
+    add(header->lowTransfer, "low transfer");
+    add(header->highTransfer, "high transfer");
+    return levels;
 }
 
 }  // namespace
@@ -144,8 +151,10 @@ void PowerHistoryWindow::Follow() {
 
 void PowerHistoryWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Thinned again for the new width, once the layout has given the charts their size.
-    QTimer::singleShot(0, this, [this] { Reload(); });
+    // Thinned again for a new width, once the layout has given the charts their size.
+    QTimer::singleShot(0, this, [this] {
+        if (m_charts[0]->PlotWidth() != m_shownColumns) Reload();
+    });
 }
 
 void PowerHistoryWindow::Reload() {
@@ -180,15 +189,8 @@ void PowerHistoryWindow::Reload() {
     EventLogStore(settings::kEventloggingKey).ReadRecords(&records);
     const std::vector<TimeSpan> problems = ProblemSpans(records, now);
 
-    std::vector<HistoryChart::Level> transferPoints;
-    if (const auto header = m_reader.CurrentHeader()) {
-        if (header->lowTransfer)
-            transferPoints.push_back(
-                {*header->lowTransfer, Describe(header->lowTransfer, "low transfer")});
-        if (header->highTransfer)
-            transferPoints.push_back(
-                {*header->highTransfer, Describe(header->highTransfer, "high transfer")});
-    }
+    const std::vector<HistoryChart::Level> transferPoints =
+        TransferLevels(m_reader.CurrentHeader());
     const std::vector<HistoryChart::Tick> ticks = TicksOf(info, from, to);
     for (std::size_t i = 0; i < m_charts.size(); ++i) {
         m_charts[i]->SetData(from, to, thinners[i].Columns(), ticks, problems,
@@ -198,6 +200,7 @@ void PowerHistoryWindow::Reload() {
                       : minutes == 0     ? QStringLiteral("No readings in this range")
                                          : QStringLiteral("%1 minutes").arg(minutes));
     m_shown = stamp;
+    m_shownColumns = columns;
 }
 
 PowerHistoryWindow* OpenPowerHistoryWindow() {

@@ -59,6 +59,7 @@ private:
     std::array<HistoryChart*, 4> m_charts{};
     QTimer m_followTimer;
     std::optional<Stamp> m_shown;
+    int m_shownColumns = 0;
 };
 
 // Opens the one history window of this process on the service's file, or raises it when open.
