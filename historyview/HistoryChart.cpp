@@ -148,6 +148,14 @@ void HistoryChart::paintEvent(QPaintEvent*) {
         painter.drawLine(x, yOf(column.max), x, std::max(yOf(column.max), yOf(column.min)));
     }
 
+    // A value the UPS never reported in the range (many do not tell their load) says so rather
+    // than leaving an empty frame to guess at.
+    if (std::none_of(m_columns.begin(), m_columns.end(),
+                     [](const ColumnRange& c) { return c.present; })) {
+        painter.setPen(palette().placeholderText().color());
+        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("No readings in this range"));
+    }
+
     QPen levelPen(kLevelColour, 1, Qt::DashLine);
     for (const Level& level : m_levels) {
         const int y = yOf(level.value);
