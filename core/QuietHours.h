@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "devgate/Devgate.h"
+#include "platform/Clock.h"
 
 enum QuietHoursResult {
     QuietHoursNothingSet = 0,
@@ -17,6 +18,16 @@ struct QuietPeriod {
     std::uint32_t startHour = 0;
     std::uint32_t endHour = 0;
 };
+
+// Whether the local time localNow lies in the period from startHour to endHour (in use or not).
+bool InsideQuietPeriod(std::uint32_t startHour, std::uint32_t endHour,
+                       const platform::DateTime& localNow);
+
+// The value of AudibleAlarmControl the period wants sent at the local time localNow to an alarm
+// that is (or is not) silenced now: 1 silences it, 2 enables it, 0 when it already is as the
+// period wants or the period is not in use. An alarm whose state is unknown counts as sounding.
+std::int32_t QuietHoursAlarmValue(const QuietPeriod& period, bool alarmSilenced,
+                                  const platform::DateTime& localNow);
 
 // Compares local time now with the period and switches the alarm when its state does not match.
 // Does nothing while a shutdown is under way, for a period not in use, or without a generator.

@@ -3,6 +3,7 @@
 // out writes in NUT terms; the mapping to data items, snapshot members and events lies above it
 // (Device), the same for every backend.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
     virtual std::vector<DeviceState> TakePassedStates() { return {}; }
     virtual ErrCode SetVariable(const std::string& name, const std::string& value) = 0;
     virtual ErrCode RunCommand(const std::string& command) = 0;
+    // For a backend that carries writes out later: waits at most `limit` until every write and
+    // command handed over so far was sent (or given up, the UPS being out of reach). False when
+    // the time ran out. Others have carried them out already.
+    virtual bool WaitForWrites(std::chrono::milliseconds /*limit*/) { return true; }
 };
 
 }  // namespace devgate

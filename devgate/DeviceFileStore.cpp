@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/linux/SafePath.h"
+
 namespace devgate {
 
 namespace {
@@ -73,7 +75,7 @@ bool Replace(const std::string& path, const std::string& text, mode_t mode, std:
 
 FileStatus DeviceFileStore::Probe(FileSignature* signature) const {
     struct stat st;
-    if (stat(m_path.c_str(), &st) != 0) {
+    if (lstat(m_path.c_str(), &st) != 0) {
         return errno == ENOENT || errno == ENOTDIR ? FileStatus::Missing : FileStatus::Unreadable;
     }
     *signature = SignatureOf(st);
@@ -81,7 +83,9 @@ FileStatus DeviceFileStore::Probe(FileSignature* signature) const {
 }
 
 FileStatus DeviceFileStore::Load(DeviceFile* file, FileSignature* signature) const {
-    Fd fd(open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    // The machine-wide file lies in a folder its writers may change while the service reads it
+    // as root: a link there is no device file, and a FIFO or device must not hold the reader.
+    Fd fd(open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     if (fd.Get() < 0) {
         return errno == ENOENT || errno == ENOTDIR ? FileStatus::Missing : FileStatus::Unreadable;
     }
@@ -108,9 +112,16 @@ FileStatus DeviceFileStore::Update(const DeviceFile* whenMissing,
                                    const std::function<void(DeviceFile&)>& change,
                                    DeviceFile* result, FileSignature* signature,
                                    std::string* error) const {
-    if (whenMissing) {
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ignored);
+    std::error_code ignored;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(std::filesystem::path(m_path).parent_path(), ignored);
+    if (whenMissing) std::filesystem::create_directories(folder, ignored);
+    // Root only reads a file in a folder that others may change (the machine-wide file): its
+    // temporary file and rename there could be turned against a file of root's choosing.
+    if (geteuid() == 0 && std::filesystem::is_directory(folder, ignored) &&
+        !platform::safepath::IsTrustedFolder(folder.string())) {
+        *error = "as root, not changing " + m_path + ": others may change its folder";
+        return FileStatus::Unreadable;
     }
     const std::string lockPath = m_path + ".lock";
     Fd lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));

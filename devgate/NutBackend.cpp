@@ -28,4 +28,8 @@ ErrCode NutBackend::RunCommand(const std::string& command) {
     return RESULT_OK;
 }
 
+bool NutBackend::WaitForWrites(std::chrono::milliseconds limit) {
+    return m_worker->WaitForRequests(limit);
+}
+
 }  // namespace devgate

@@ -1,6 +1,7 @@
 #pragma once
 // A UPS run by NUT: what the process's shared worker keeps, taken without waiting on the network;
-// writes and commands are handed to the worker and succeed at once, as far as the caller knows.
+// writes and commands are handed to the worker and succeed at once, as far as the caller knows
+// (a caller for whom the moment matters waits with WaitForWrites).
 
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@ public:
     std::vector<DeviceState> TakePassedStates() override;
     ErrCode SetVariable(const std::string& name, const std::string& value) override;
     ErrCode RunCommand(const std::string& command) override;
+    bool WaitForWrites(std::chrono::milliseconds limit) override;
 
 private:
     std::shared_ptr<NutWorker> m_worker;

@@ -112,18 +112,6 @@ bool LoopbackPortServedByUpsd(std::uint16_t port) {
     return served;
 }
 
-// Only names that need no name service count: a DNS answer could change between this check and
-// the connection.
-bool IsLoopbackHost(const std::string& host) {
-    if (EqualsIgnoringCase(host, "localhost")) return true;
-    in_addr v4{};
-    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
-        return (ntohl(v4.s_addr) >> 24) == 127;
-    }
-    in6_addr v6{};
-    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
-}
-
 bool NamedInRootHostsFile(const NutTarget& target) {
     const platform::UniqueFd fd = platform::safepath::OpenTrustedFile(RootNutHostsPath(), O_RDONLY);
     if (!fd || !platform::safepath::IsTrustedFile(fd.Get())) return false;
@@ -143,6 +131,16 @@ bool NamedInRootHostsFile(const NutTarget& target) {
 }
 
 }  // namespace
+
+bool IsLoopbackHost(const std::string& host) {
+    if (EqualsIgnoringCase(host, "localhost")) return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    in6_addr v6{};
+    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
 
 std::string RootNutHostsPath() { return platform::SysRoot() + "/etc/velunder/nut-hosts"; }
 

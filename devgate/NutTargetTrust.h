@@ -21,6 +21,10 @@ std::string RootNutHostsPath();
 
 bool RootMaySendCredentialsTo(const NutTarget& target);
 
+// "localhost" or a loopback address. Only names that need no name service count: a DNS answer
+// could change between this check and the connection.
+bool IsLoopbackHost(const std::string& host);
+
 // The whole of an open regular file of at most maxBytes; nullopt for a bigger one or a failed
 // read.
 std::optional<std::string> ReadSmallFile(int fd, std::size_t maxBytes);

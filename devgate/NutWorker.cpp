@@ -76,6 +76,7 @@ void NutWorker::SetVariable(const std::string& name, const std::string& value) {
     {
         const std::lock_guard lock(m_mutex);
         m_requests.push_back({name, value});
+        ++m_queued;
     }
     m_wake.notify_all();
 }
@@ -84,8 +85,15 @@ void NutWorker::RunCommand(const std::string& command) {
     {
         const std::lock_guard lock(m_mutex);
         m_requests.push_back({std::string(), command});
+        ++m_queued;
     }
     m_wake.notify_all();
+}
+
+bool NutWorker::WaitForRequests(std::chrono::milliseconds limit) {
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t queued = m_queued;
+    return m_dealt.wait_for(lock, limit, [&] { return m_dealtWith >= queued; });
 }
 
 void NutWorker::Run() {
@@ -108,14 +116,20 @@ void NutWorker::PollOnce() {
         // One attempt per period, however many writes wait: a UPS that is not there does not
         // take them, and a host that is down is not hammered.
         const auto now = m_clock.Now();
-        if (m_lastAttempt && now - *m_lastAttempt < m_settings.period) return;
+        // Requests left now are dropped: the caller heard they succeed, and is told no more.
+        if (m_lastAttempt && now - *m_lastAttempt < m_settings.period) {
+            DealtWith(requests);
+            return;
+        }
         m_lastAttempt = now;
         if (!Connect()) {
             Publish(LinkState::Unreachable, {});
+            DealtWith(requests);
             return;
         }
     }
     for (const auto& request : requests) CarryOut(request);
+    DealtWith(requests);
     AskTracked();
     Variables variables;
     const LinkState link = ReadVariables(&variables);
@@ -217,6 +231,14 @@ void NutWorker::CarryOut(const Request& request) {
         const auto it = m_lastVariables.find(kTestResult);
         m_test = TestWatch{it == m_lastVariables.end() ? std::string() : it->second};
     }
+}
+
+void NutWorker::DealtWith(const std::deque<Request>& requests) {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_dealtWith += requests.size();
+    }
+    m_dealt.notify_all();
 }
 
 void NutWorker::Follow(NutReply reply, const std::string& request, const std::string& tracking) {

@@ -6,6 +6,7 @@
 // one worker, so a generator made later answers at once with what the worker already knows.
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,9 @@ public:
     // of the outcome: a refusal is logged on standard error, the one trace of it.
     void SetVariable(const std::string& name, const std::string& value);
     void RunCommand(const std::string& command);
+    // Waits at most `limit` until every request queued so far was sent to upsd, or given up
+    // because upsd could not be reached; false when the time ran out.
+    bool WaitForRequests(std::chrono::milliseconds limit);
 
 private:
     struct Request {
@@ -60,6 +64,7 @@ private:
     bool Connect();
     LinkState ReadVariables(Variables* variables);
     void CarryOut(const Request& request);
+    void DealtWith(const std::deque<Request>& requests);
     // Logs a refusal, or keeps the tracking id to ask about at the next polls.
     void Follow(NutReply reply, const std::string& request, const std::string& tracking);
     void AskTracked();
@@ -92,6 +97,10 @@ private:
     std::condition_variable m_wake;
     bool m_stop = false;
     std::deque<Request> m_requests;
+    // Requests ever queued, and of those the ones dealt with: the first ones, in order.
+    std::uint64_t m_queued = 0;
+    std::uint64_t m_dealtWith = 0;
+    std::condition_variable m_dealt;
     std::deque<DeviceState> m_history;  // newest last; never empty
 
     std::thread m_thread;

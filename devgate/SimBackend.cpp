@@ -164,7 +164,7 @@ bool SimBackend::IsDue(const std::string& selfTestStart) const {
 ErrCode SimBackend::Change(const std::function<ErrCode(DeviceFile&)>& change) {
     ErrCode verdict = RESULT_OK;
     const auto apply = [&](DeviceFile& file) { verdict = change(file); };
-    if (m_usingBuiltIn) {
+    if (m_usingBuiltIn && !m_config.shared) {
         apply(m_builtIn);
         Adopt(m_builtIn);
         return verdict;
@@ -173,7 +173,8 @@ ErrCode SimBackend::Change(const std::function<ErrCode(DeviceFile&)>& change) {
     DeviceFile file;
     FileSignature signature;
     std::string error;
-    const FileStatus status = m_store.Update(nullptr, apply, &file, &signature, &error);
+    const DeviceFile* whenMissing = m_usingBuiltIn ? &m_builtIn : nullptr;
+    const FileStatus status = m_store.Update(whenMissing, apply, &file, &signature, &error);
     if (status != FileStatus::Ok) {
         return status == FileStatus::Missing ? RESULT_NO_DEVICE : RESULT_FAILED;
     }

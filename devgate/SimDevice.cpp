@@ -1,12 +1,15 @@
 #include "devgate/SimDevice.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "devgate/NutMapping.h"
 #include "devgate/NutValue.h"
+#include "platform/ServiceManager.h"
 
 namespace devgate {
 
@@ -73,14 +76,26 @@ SimConfig SimConfig::FromEnvironment() {
     SimConfig config;
     config.path = Env("DEVGATE_SIM_FILE");
     config.pathGiven = !config.path.empty();
-    if (!config.pathGiven) config.path = DefaultSimFilePath();
+    if (!config.pathGiven) {
+        config.path = DefaultSimFilePath();
+        config.shared = config.path == SharedSimFilePath();
+    }
     if (const auto ms = ParseNumber(Env("DEVGATE_SIM_SELFTEST_MS")); ms && *ms >= 0 && *ms < 1e9) {
         config.selfTestDuration = std::chrono::milliseconds(static_cast<long>(*ms));
     }
     return config;
 }
 
+std::string SharedSimFilePath() { return platform::ServiceManager::RunDir() + "/sim/ups.dev"; }
+
 std::string DefaultSimFilePath() {
+    const std::string shared = SharedSimFilePath();
+    struct stat folder {};
+    // The folder itself, never a link to one: a link would not be the package's folder.
+    if (lstat(std::filesystem::path(shared).parent_path().c_str(), &folder) == 0 &&
+        S_ISDIR(folder.st_mode)) {
+        return shared;
+    }
     // Only absolute locations count, as the XDG rules say.
     if (const std::string runtime = Env("XDG_RUNTIME_DIR"); runtime.starts_with('/')) {
         return runtime + "/velunder/ups.dev";

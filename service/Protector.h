@@ -34,6 +34,8 @@ public:
 
     // Since when the open problem runs on battery; none while no problem is open.
     std::optional<TimePoint> ProblemSince() const { return m_problemSince; }
+    // The protection of the open problem was decided on; the next comes with a new problem.
+    bool ProtectionIssued() const { return m_protectionIssued; }
 
 private:
     void RecordNews(const UpsReading& last, const UpsReading& reading, Decision& decision) const;

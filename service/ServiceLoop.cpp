@@ -4,8 +4,6 @@
 
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
-#include "platform/PowerInfo.h"
-#include "platform/linux/LogindPower.h"
 #include "records/EventLogStore.h"
 #include "records/EventTimeArithmetic.h"
 #include "service/Journal.h"
@@ -30,7 +28,11 @@ std::string PowerText(const UpsReading& reading) {
 
 ServiceLoop::ServiceLoop(std::unique_ptr<devgate::Backend> backend, ServiceOptions options,
                          bool problemOpenInLog)
-    : m_backend(std::move(backend)), m_options(std::move(options)), m_protector(problemOpenInLog) {}
+    : m_backend(std::move(backend)),
+      m_options(std::move(options)),
+      m_protector(problemOpenInLog),
+      m_actor(*m_backend, m_options.dryRun, m_options.runFolder, m_actions),
+      m_quietHours(m_options.dryRun) {}
 
 std::chrono::seconds ServiceLoop::Poll() {
     const ProtectionPolicy policy = ReadProtectionPolicy();
@@ -41,8 +43,13 @@ std::chrono::seconds ServiceLoop::Poll() {
         Observe(passed, policy);
     }
     Observe(current, policy);
+    m_actor.Follow(m_protector, m_reading, platform::Clock::Now());
     PublishValues(current);
     RecordHistory();
+    // Last to use the state: a command to the UPS may change it.
+    if (auto action = m_quietHours.Poll(*m_backend, current, m_actor.Underway().Active())) {
+        m_actions.push_back(LocalTimeText(platform::Clock::Now()) + " " + *action);
+    }
     AppendPending();
     WriteState(policy);
     return m_reading.onBattery ? kPollOnBattery : kPollOnUtility;
@@ -57,7 +64,8 @@ void ServiceLoop::Observe(const devgate::DeviceState& state, const ProtectionPol
     m_reading = reading;
     const Decision decision = m_protector.Observe(reading, policy, now);
     for (UpsChange change : decision.records) Append(change, now);
-    if (decision.protect) Protect(*decision.protect, policy, now);
+    m_lastProblem.Note(decision.records, now);
+    if (decision.protect) m_actor.Start(*decision.protect, policy, reading, now);
 }
 
 void ServiceLoop::Append(UpsChange change, TimePoint at) {
@@ -87,47 +95,16 @@ void ServiceLoop::AppendPending() {
     }
 }
 
-void ServiceLoop::Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at) {
-    // Hibernating keeps the user's work; where the machine cannot, powering off still spares the
-    // file systems the sudden end of the battery. A dry run asks too: asking changes nothing.
-    const bool hibernate = platform::AskLogindCanHibernate() == "yes";
-    const std::string why = " (" + Describe(reason, policy) + ")";
-    const std::string powerOff = "power off" + why;
-    std::string outcome;
-    if (m_options.dryRun) {
-        const std::string action = hibernate ? "hibernate" + why : powerOff;
-        journal::Log(journal::Notice, "dry run: would " + action);
-        outcome = action + ": dry run, not done";
-    } else if (hibernate && platform::logind::Hibernate()) {
-        journal::Log(journal::Notice, "protecting the computer: hibernate" + why);
-        outcome = "hibernate" + why + ": requested";
-        m_protecting = true;
-        m_refused = false;
-    } else if (platform::logind::PowerOff()) {
-        journal::Log(journal::Notice, "protecting the computer: " + powerOff);
-        outcome = powerOff + ": requested";
-        m_protecting = true;
-        m_refused = false;
-    } else {
-        journal::Log(journal::Critical, "cannot protect the computer" + why +
-                                            ": logind refused to hibernate and to power off");
-        outcome = powerOff + ": refused";
-        m_refused = true;
-    }
-    m_actions.push_back(LocalTimeText(at) + " " + outcome);
-}
-
 void ServiceLoop::PublishValues(const devgate::DeviceState& state) {
     // A UPS out of reach keeps what was learnt of it: the window still names the UPS it knows.
     std::vector<OutsideValue> values;
     if (state.IsLinked()) values = OutsideValuesOf(state);
     // The window says "Not protected" while this is 1.
-    const bool cannotProtect = m_options.dryRun || m_refused;
     values.push_back({settings::kShutdownKey, settings::kAbortShutdownImminent,
-                      platform::RegValue::Dword(cannotProtect ? 1 : 0)});
-    // Cleared by the first poll of a run: a protection of an earlier run is over.
+                      platform::RegValue::Dword(m_actor.CannotProtect() ? 1 : 0)});
+    // Cleared by the first poll of a run (a protection of an earlier run is over) and by a resume.
     values.push_back({settings::kSettingsKey, settings::kShutdownStarted,
-                      platform::RegValue::Dword(m_protecting ? 1 : 0)});
+                      platform::RegValue::Dword(m_actor.Underway().Active() ? 1 : 0)});
     const bool published = m_hive.Publish(values);
     // Told once per failure, not at every poll of a store that stays unwritable.
     if (!published && !m_hiveFailed) {
@@ -156,6 +133,8 @@ void ServiceLoop::WriteState(const ProtectionPolicy& policy) {
     const auto since = m_protector.ProblemSince();
     text += "problem-since=" + (since ? LocalTimeText(*since) : std::string("none")) + "\n";
     text += "policy=protect " + Describe(policy) + "\n";
+    text += ProtectionStateLines(
+        {m_protector, policy, m_actor.PendingAction(), m_actor.Underway(), m_lastProblem});
     text += "records-waiting=" + std::to_string(m_pending.size()) + "\n";
     for (const std::string& action : m_actions) text += "action=" + action + "\n";
     if (text == m_stateWritten) return;

@@ -12,7 +12,10 @@
 
 #include "devgate/Backend.h"
 #include "records/EventLogRecord.h"
+#include "service/AlarmQuietHours.h"
 #include "service/HistoryRecorder.h"
+#include "service/ProtectionActor.h"
+#include "service/ProtectionState.h"
 #include "service/Protector.h"
 #include "service/ServiceHive.h"
 
@@ -40,7 +43,6 @@ private:
     void Observe(const devgate::DeviceState& state, const ProtectionPolicy& policy);
     void Append(UpsChange change, TimePoint at);
     void AppendPending();
-    void Protect(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at);
     void WriteState(const ProtectionPolicy& policy);
     void PublishValues(const devgate::DeviceState& state);
     void RecordHistory();
@@ -59,10 +61,9 @@ private:
     bool m_hiveFailed = false;
     HistoryRecorder m_history;
     bool m_historyFailed = false;
-    // A protection was requested and the computer is going down (or hibernating).
-    bool m_protecting = false;
-    // Logind refused the last protection it was asked for: the computer is not protected.
-    bool m_refused = false;
+    ProtectionActor m_actor;
+    AlarmQuietHours m_quietHours;
+    LastProblem m_lastProblem;
 };
 
 }  // namespace service

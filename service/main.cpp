@@ -1,4 +1,5 @@
-// qel-ups-service [--dry-run] | --status: the UPS service, run as root by systemd (or by hand).
+// qel-ups-service [--dry-run] | --status | --power-down-flag: the UPS service, run as root by
+// systemd (or by hand).
 
 #include <signal.h>
 #include <systemd/sd-daemon.h>
@@ -13,6 +14,7 @@
 #include "service/FileClock.h"
 #include "service/Journal.h"
 #include "service/PidFile.h"
+#include "service/PowerDownFlag.h"
 #include "service/ServiceLoop.h"
 #include "service/Status.h"
 
@@ -27,6 +29,9 @@ constexpr const char* kUsage =
     "usage: qel-ups-service [--dry-run]   watch the UPS, write the event log, protect the "
     "computer\n"
     "       qel-ups-service --status      print what the service sees and would do now\n"
+    "       qel-ups-service --power-down-flag\n"
+    "                                     after the service stopped: make NUT's power-down flag\n"
+    "                                     if the service requested it and the system goes down\n"
     "--dry-run records every protective action in the journal and the state file instead of\n"
     "doing it.\n";
 
@@ -80,12 +85,15 @@ int Serve(const service::ServiceOptions& options) {
 int main(int argc, char** argv) {
     bool dryRun = false;
     bool status = false;
+    bool powerDownFlag = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dry-run") {
             dryRun = true;
         } else if (arg == "--status") {
             status = true;
+        } else if (arg == "--power-down-flag") {
+            powerDownFlag = true;
         } else if (arg == "--help") {
             std::cout << kUsage;
             return kExitOk;
@@ -101,5 +109,6 @@ int main(int argc, char** argv) {
             runFolder + "/" + platform::ServiceManager::UnitBaseName(kServiceName) + ".pid";
         return service::PrintStatus(pidFile, std::cout);
     }
+    if (powerDownFlag) return service::powerdown::RunStopStep(runFolder);
     return Serve({dryRun, runFolder});
 }

@@ -1,4 +1,5 @@
-// The NUT worker's reconnects: one attempt per poll period, however often it is woken.
+// The NUT worker's reconnects (one attempt per poll period, however often it is woken), and the
+// wait for its requests to be sent.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -12,6 +13,7 @@
 #include "devgate/NutWorker.h"
 #include "tests/devgate/FakeMonotonicClock.h"
 #include "tests/support/LoopbackSocket.h"
+#include "tests/support/ScriptedNutServer.h"
 
 namespace devgate {
 namespace {
@@ -77,6 +79,36 @@ TEST(NutWorker, ALostLinkIsTriedOncePerPollPeriodWhateverWakesTheWorker) {
     clock.Advance(settings.period);
     for (int i = 0; i < 200 && server.Accepted() < 2; ++i) std::this_thread::sleep_for(5ms);
     EXPECT_EQ(server.Accepted(), 2) << "the next period brings the next attempt";
+}
+
+TEST(NutWorker, WaitsUntilItsRequestsWereSent) {
+    testenv::ScriptedNutServer server{"ups", {{"ups.status", "OL"}}, {"shutdown.return"}};
+    NutSettings settings;
+    settings.target = NutTarget{"ups", "127.0.0.1", server.Port()};
+    settings.period = 1h;  // only the requests wake the worker
+    NutWorker worker(settings);
+
+    worker.SetVariable("ups.delay.shutdown", "120");
+    worker.RunCommand("shutdown.return");
+    ASSERT_TRUE(worker.WaitForRequests(30s));
+    std::vector<std::string> sent;
+    for (const auto& line : server.Received()) {
+        if (line.starts_with("SET VAR") || line.starts_with("INSTCMD")) sent.push_back(line);
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"SET VAR ups ups.delay.shutdown \"120\"",
+                                              "INSTCMD ups shutdown.return"}));
+}
+
+TEST(NutWorker, RequestsForAnUpsdOutOfReachAreGivenUpWithoutWaiting) {
+    ClosingServer server;
+    NutSettings settings;
+    settings.target = NutTarget{"ups", "127.0.0.1", server.Port()};
+    settings.period = 20ms;
+    FakeMonotonicClock clock;  // no period passes: no second attempt to connect
+    NutWorker worker(settings, clock);
+
+    worker.RunCommand("shutdown.return");
+    EXPECT_TRUE(worker.WaitForRequests(30s));
 }
 
 }  // namespace

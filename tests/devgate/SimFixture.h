@@ -19,6 +19,8 @@ protected:
         env.Set("DEVGATE_SIM_FILE", path);
         env.Set("DEVGATE_SIM_SELFTEST_MS", "40");
         env.Set("XDG_RUNTIME_DIR", dir.File("run"));
+        // A machine-wide simulated UPS of the machine running the tests is not the test's.
+        env.Set("VELUNDER_RUN_DIR", dir.File("machine-run"));
     }
 
     static std::string Healthy() { return devgate::BuiltInUps().Text(); }

@@ -1,29 +1,20 @@
 #pragma once
 // A stand-in for logind's power methods on the test's private system bus: it counts the requests
-// instead of carrying them out.
-
-#include <systemd/sd-bus.h>
+// instead of carrying them out, and may refuse them as logind refuses a caller it does not allow.
 
 #include <atomic>
 #include <cerrno>
-#include <thread>
+
+#include "tests/service/FakeBusObject.h"
 
 namespace testenv {
 
 class FakeLogind {
 public:
-    explicit FakeLogind(bool canHibernate) : m_canHibernate(canHibernate) {}
-    ~FakeLogind() {
-        m_stop = true;
-        if (m_thread.joinable()) m_thread.join();
-        sd_bus_flush_close_unref(m_bus);
-    }
+    explicit FakeLogind(bool canHibernate, bool refuses = false)
+        : m_canHibernate(canHibernate), m_refuses(refuses) {}
 
     bool Start() {
-        if (sd_bus_open_system(&m_bus) < 0) {
-            m_bus = nullptr;
-            return false;
-        }
         static const sd_bus_vtable manager[] = {
             SD_BUS_VTABLE_START(0),
             SD_BUS_METHOD("CanHibernate", "", "s", CanHibernate, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -31,13 +22,8 @@ public:
             SD_BUS_METHOD("PowerOff", "b", "", PowerOff, SD_BUS_VTABLE_UNPRIVILEGED),
             SD_BUS_VTABLE_END,
         };
-        if (sd_bus_add_object_vtable(m_bus, nullptr, "/org/freedesktop/login1",
-                                     "org.freedesktop.login1.Manager", manager, this) < 0 ||
-            sd_bus_request_name(m_bus, "org.freedesktop.login1", 0) < 0) {
-            return false;
-        }
-        m_thread = std::thread([this] { Serve(); });
-        return true;
+        return m_object.Start("org.freedesktop.login1", "/org/freedesktop/login1",
+                              "org.freedesktop.login1.Manager", manager, this);
     }
 
     int hibernations() const { return m_hibernations; }
@@ -62,22 +48,19 @@ private:
         if (sd_bus_message_read(call, "b", &interactive) < 0) return -EINVAL;
         if (interactive) m_interactive = true;
         ++counter;
-        return sd_bus_reply_method_return(call, "");
-    }
-    void Serve() {
-        while (!m_stop) {
-            if (sd_bus_process(m_bus, nullptr) > 0) continue;
-            sd_bus_wait(m_bus, 50 * 1000);
+        if (m_refuses) {
+            return sd_bus_reply_method_errorf(call, "org.freedesktop.DBus.Error.AccessDenied",
+                                              "not allowed");
         }
+        return sd_bus_reply_method_return(call, "");
     }
 
     bool m_canHibernate;
-    sd_bus* m_bus = nullptr;
+    bool m_refuses;
     std::atomic<int> m_hibernations{0};
     std::atomic<int> m_powerOffs{0};
     std::atomic<bool> m_interactive{false};
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    FakeBusObject m_object;
 };
 
 }  // namespace testenv

@@ -9,12 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "core/SettingsKeys.h"
 #include "platform/NamedMutex.h"
@@ -24,128 +21,11 @@
 #include "records/EventLogStore.h"
 #include "records/PowerHistoryFile.h"
 #include "records/PowerHistoryReader.h"
-#include "tests/records/EventLogTestEnv.h"
-#include "tests/service/FakeLogind.h"
-#include "tests/support/PrivateSystemBus.h"
-#include "tests/support/Process.h"
+#include "tests/service/ServiceFixture.h"
 
 namespace {
 
-constexpr const char* kOnUtility =
-    "ups.status: OL\n"
-    "ups.test.result: No test initiated\n"
-    "battery.charge: 100\n"
-    "battery.runtime: 1500\n"
-    "input.voltage: 120\n"
-    "input.transfer.low: 97\n"
-    "input.transfer.high: 127\n"
-    "input.frequency: 60\n";
-constexpr const char* kOnBatteryLowInput =
-    "ups.status: OB\n"
-    "ups.test.result: No test initiated\n"
-    "battery.charge: 90\n"
-    "battery.runtime: 1200\n"
-    "input.voltage: 90\n"
-    "input.transfer.low: 97\n"
-    "input.transfer.high: 127\n"
-    "input.frequency: 60\n";
-constexpr const char* kOnBatteryRuntimeAtLimit =
-    "ups.status: OB\n"
-    "battery.charge: 40\n"
-    "battery.runtime: 300\n"
-    "input.voltage: 0\n";
-constexpr const char* kOnBatteryLow =
-    "ups.status: OB LB\n"
-    "battery.charge: 8\n"
-    "battery.runtime: 900\n"
-    "input.voltage: 0\n";
-constexpr const char* kTestingOnBattery =
-    "ups.status: OB LB CAL\n"
-    "ups.test.result: In progress\n"
-    "battery.charge: 9\n"
-    "battery.runtime: 100\n"
-    "input.voltage: 120\n";
-constexpr const char* kTestPassed =
-    "ups.status: OL\n"
-    "ups.test.result: Done and passed\n"
-    "battery.charge: 80\n"
-    "battery.runtime: 1300\n"
-    "input.voltage: 120\n";
-
-class ServiceFixture : public testing::Test {
-protected:
-    explicit ServiceFixture(bool canHibernate) : logind(canHibernate) {
-        log.system.env.Set("VELUNDER_RUN_DIR", RunDir());
-        log.system.env.Set("VELUNDER_FAKE_NOW_FILE", log.system.dir / "now");
-        log.SetMachineValue(settings::kSettingsKey, "Runtime mode", 0);
-        log.SetMachineValue(settings::kSettingsKey, "Runtime when onbattery", 2);
-        SetNow("2026-03-01T10:00:00");
-        log.system.WriteDevice(kOnUtility);
-    }
-
-    // Every test has logind's stand-in on a private bus, so that no request, dry run or not, can
-    // reach the machine's own logind.
-    void SetUp() override {
-        ASSERT_TRUE(bus.Running()) << "no dbus-daemon";
-        ASSERT_TRUE(logind.Start());
-    }
-
-    std::string RunDir() const { return log.system.dir / "run"; }
-    void SetNow(const std::string& local) {
-        std::ofstream(log.system.dir / "now.new") << local << "\n";
-        std::rename((log.system.dir / "now.new").c_str(), (log.system.dir / "now").c_str());
-    }
-    std::string State() const {
-        std::ifstream file(RunDir() + "/qel-ups-service.state");
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-    static int Count(const std::string& text, const std::string& part) {
-        int count = 0;
-        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
-    // Waits (without a time-out of its own that a slow machine could fail) until the service
-    // has polled at the clock's present reading.
-    bool PolledAt(const std::string& local) {
-        return Eventually(
-            [&] { return State().find("checked=" + local + "\n") != std::string::npos; });
-    }
-    static bool HistoryHolds(std::size_t minutes) {
-        return Eventually([&] {
-            PowerHistoryReader reader;
-            return reader.Open(powerhistory::RootHistoryPath()) &&
-                   reader.Samples(INT64_MIN, INT64_MAX).size() >= minutes;
-        });
-    }
-    bool LogHolds(std::size_t records) {
-        return Eventually([&] { return log.ReadLog().size() >= records; });
-    }
-    static bool Eventually(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return true;
-    }
-    std::unique_ptr<testenv::ChildProcess> Start(bool dryRun = true) {
-        std::vector<std::string> argv{QEL_UPS_SERVICE_PATH};
-        if (dryRun) argv.push_back("--dry-run");
-        return std::make_unique<testenv::ChildProcess>(argv);
-    }
-    testenv::ProcessResult Stop(testenv::ChildProcess& service) {
-        service.Signal(SIGTERM);
-        return service.Wait();
-    }
-
-    EventLogTestEnv log;
-    testenv::PrivateSystemBus bus{log.system.env};
-    testenv::FakeLogind logind;
-};
+using namespace servicetest;
 
 class ServiceProgram : public ServiceFixture {
 protected:
@@ -204,10 +84,17 @@ TEST_F(ServiceProgram, EachMinuteOfPollsGoesToThePowerHistory) {
     log.system.WriteDevice(kOnBatteryLowInput);
     ASSERT_TRUE(LogHolds(1));
     // A poll reads the clock more than once; the history itself tells which minute it is in.
+    const auto historyHolds = [](std::size_t minutes) {
+        return Eventually([&] {
+            PowerHistoryReader reader;
+            return reader.Open(powerhistory::RootHistoryPath()) &&
+                   reader.Samples(INT64_MIN, INT64_MAX).size() >= minutes;
+        });
+    };
     SetNow("2026-03-01T10:01:10");
-    ASSERT_TRUE(HistoryHolds(1));
+    ASSERT_TRUE(historyHolds(1));
     SetNow("2026-03-01T10:02:00");
-    ASSERT_TRUE(HistoryHolds(2));
+    ASSERT_TRUE(historyHolds(2));
     Stop(*service);
 
     const testenv::ProcessResult csv = testenv::RunProcess(
@@ -384,6 +271,37 @@ TEST_F(ServiceProgram, KeepsTheUpsValuesAndWhetherItCanProtectInItsOwnHive) {
         EXPECT_EQ(machine.GetValue(settings::kTechnicalDataKey, settings::kUPSModel, &none),
                   platform::RegResult::NotFound);
     }
+}
+
+// The alarm's quiet hours go on at the hour the period begins; a dry run only records the
+// command, and the simulated UPS's alarm stays as it was.
+TEST_F(ServiceProgram, QuietHoursBeginningAreRecordedInADryRun) {
+    log.SetMachineValue(settings::kSettingsKey, settings::kNotificationAlarmChoice, 2);
+    log.SetMachineValue(settings::kSettingsKey, settings::kNotificationOffBetweenHours, 1);
+    log.SetMachineValue(settings::kSettingsKey, settings::kNotificationOffStartHour, 20);
+    log.SetMachineValue(settings::kSettingsKey, settings::kNotificationOffEndHour, 8);
+    log.system.WriteDevice(std::string(kOnUtility) + "ups.beeper.status: enabled\n");
+    SetNow("2026-03-01T19:59:59");
+    auto service = Start();
+    ASSERT_TRUE(PolledAt("2026-03-01T19:59:59"));
+    EXPECT_EQ(Count(State(), "action="), 0);
+    SetNow("2026-03-01T20:00:00");
+    ASSERT_TRUE(PolledAt("2026-03-01T20:00:00"));
+    SetNow("2026-03-01T20:00:05");
+    ASSERT_TRUE(PolledAt("2026-03-01T20:00:05"));
+
+    const std::string state = State();
+    EXPECT_EQ(Count(state, "action="), 1) << state;
+    EXPECT_EQ(Count(state,
+                    "action=2026-03-01T20:00:00 silence the alarm (beeper.disable): dry "
+                    "run, not done"),
+              1)
+        << state;
+    std::ifstream device(log.system.DeviceFile());
+    std::stringstream text;
+    text << device.rdbuf();
+    EXPECT_NE(text.str().find("ups.beeper.status: enabled"), std::string::npos);
+    Stop(*service);
 }
 
 TEST_F(ServiceProgram, TellsSystemdItIsReadyAfterItsFirstLookAtTheUps) {

@@ -20,10 +20,12 @@ namespace testenv {
 
 class PrivateSystemBus {
 public:
-    explicit PrivateSystemBus(ScopedEnv& env) : m_socket(m_dir.File("bus")) {
+    explicit PrivateSystemBus(ScopedEnv& env,
+                              const std::string& addressVariable = "DBUS_SYSTEM_BUS_ADDRESS")
+        : m_socket(m_dir.File("bus")) {
         // Named even when the daemon does not start: a test then finds no bus at all rather than
         // the machine's.
-        env.Set("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + m_socket);
+        env.Set(addressVariable, "unix:path=" + m_socket);
         std::string address = "--address=unix:path=" + m_socket;
         char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"),
                         const_cast<char*>("--nofork"), address.data(), nullptr};
@@ -52,6 +54,13 @@ private:
     TempDir m_dir;
     std::string m_socket;
     pid_t m_daemon = -1;
+};
+
+// The same for the session bus of a desktop user's programs (DBUS_SESSION_BUS_ADDRESS).
+class PrivateSessionBus : public PrivateSystemBus {
+public:
+    explicit PrivateSessionBus(ScopedEnv& env)
+        : PrivateSystemBus(env, "DBUS_SESSION_BUS_ADDRESS") {}
 };
 
 }  // namespace testenv

@@ -1,10 +1,10 @@
 #pragma once
 // A small server on a free loopback port that speaks enough of NUT's network protocol to stand in
 // for upsd where a real driver cannot help (NUT's dummy driver has no instant commands): it
-// serves one UPS with the variables the test sets and fixed commands, takes every login, answers
-// INSTCMD with OK (with a tracking id once the client asked for tracking; the commands named as
-// failing then end in a failure, as a UPS that would not carry them out), and records each line a
-// client sends.
+// serves one UPS with the variables the test sets and fixed commands, takes every login, sets the
+// variables it serves on SET VAR, answers INSTCMD with OK (with a tracking id once the client asked
+// for tracking; the commands named as failing then end in a failure, as a UPS that would not carry
+// them out), and records each line a client sends.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -116,6 +116,18 @@ private:
             const auto it = m_variables.find(name);
             if (it == m_variables.end()) return "ERR VAR-NOT-SUPPORTED\n";
             return "VAR " + m_ups + " " + name + " \"" + it->second + "\"\n";
+        }
+        if (verb == "SET" && what == "VAR") {  // SET VAR ups name "value"
+            if (ups != m_ups) return "ERR UNKNOWN-UPS\n";
+            std::string value;
+            std::getline(words >> std::ws, value);
+            if (value.size() >= 2 && value.front() == '"')
+                value = value.substr(1, value.size() - 2);
+            const std::lock_guard lock(m_mutex);
+            const auto it = m_variables.find(name);
+            if (it == m_variables.end()) return "ERR VAR-NOT-SUPPORTED\n";
+            it->second = value;
+            return "OK\n";
         }
         if (verb == "SET" && what == "TRACKING") {
             m_tracking = ups == "ON";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/app/PageClasses.h"
+#include "ui/app/RaiseService.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderApp.h"
 
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
         QObject::connect(
             app.MainFrame(), &CMainFrame::QuitRequested, &qtApp,
             [](int code) { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+        // The tray asks the running copy to come forward; without a session bus it cannot.
+        RaiseService raise(app.MainFrame());
+        raise.Register();
         exitCode = QApplication::exec();
     }
     app.ExitInstance();

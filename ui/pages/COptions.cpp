@@ -37,7 +37,8 @@ constexpr int kZipCodeLength = 5;
 constexpr std::uint32_t kZipCodeBytes = 260;
 // The status a report carries when the user withdraws consent.
 constexpr int kStatusConsentWithdrawn = 98;
-constexpr const char* kTrayProgram = "qelsystray.exe";
+// On this system programs carry no ".exe" suffix.
+constexpr const char* kTrayProgram = "qelsystray";
 // An edit control's notification that its text changed.
 constexpr int kEnChange = 0x0300;
 

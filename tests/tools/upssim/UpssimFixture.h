@@ -16,6 +16,8 @@ protected:
         env.Set("DEVGATE_BACKEND", "sim");
         env.Set("DEVGATE_SIM_FILE", path);
         env.Set("XDG_RUNTIME_DIR", dir.File("run"));
+        // A machine-wide simulated UPS of the machine running the tests is not the test's.
+        env.Set("VELUNDER_RUN_DIR", dir.File("machine-run"));
         env.Set("UPSSIM_WATCH_MS", std::nullopt);
     }
 

@@ -98,7 +98,7 @@ protected:
     }
 
     std::string ProgramFolder() const { return Dir() + "/bin"; }
-    std::string TrayProgram() const { return Dir() + "/qelsystray.exe"; }
+    std::string TrayProgram() const { return Dir() + "/qelsystray"; }
     void InstallTrayProgram() const {
         std::ofstream(TrayProgram()) << "#!/bin/sh\n";
         std::filesystem::permissions(TrayProgram(), std::filesystem::perms::owner_all);

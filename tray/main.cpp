@@ -1,0 +1,33 @@
+// qelsystray: the UPS in the tray and in the desktop's notifications, for the user's session.
+
+#include <QApplication>
+
+#include "platform/NamedMutex.h"
+#include "tray/TrayProgram.h"
+#include "tray/TraySettings.h"
+
+namespace {
+
+constexpr const char* kSingleCopyMutex = "Local\\QELSysTrayMutex";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Switched off on the options page: the autostart entry still runs us at login.
+    if (!tray::ReadTraySettings({}).enabled) return 0;
+    // One tray per logon; a second start ends at once and silently.
+    platform::NamedMutex singleCopy(kSingleCopyMutex);
+    if (singleCopy.AlreadyExisted()) return 0;
+    singleCopy.Wait(0);
+
+    QApplication app(argc, argv);
+    // The menu and the history window close; the tray stays.
+    QApplication::setQuitOnLastWindowClosed(false);
+    tray::TrayProgram program;
+    // The menu's "Power history" entry stays hidden until the history window is given here:
+    // program.SetOpenHistory(<a function that shows the history window>);
+    QObject::connect(&program, &tray::TrayProgram::SwitchedOff, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    program.Start();
+    return QApplication::exec();
+}
