@@ -13,6 +13,7 @@
 #include "devgate/Backend.h"
 #include "records/EventLogRecord.h"
 #include "service/AlarmQuietHours.h"
+#include "service/HistoryRecorder.h"
 #include "service/ProtectionActor.h"
 #include "service/ProtectionState.h"
 #include "service/Protector.h"
@@ -44,6 +45,7 @@ private:
     void AppendPending();
     void WriteState(const ProtectionPolicy& policy);
     void PublishValues(const devgate::DeviceState& state);
+    void RecordHistory();
 
     std::unique_ptr<devgate::Backend> m_backend;
     ServiceOptions m_options;
@@ -57,6 +59,8 @@ private:
     std::string m_stateWritten;
     ServiceHive m_hive;
     bool m_hiveFailed = false;
+    HistoryRecorder m_history;
+    bool m_historyFailed = false;
     ProtectionActor m_actor;
     AlarmQuietHours m_quietHours;
     LastProblem m_lastProblem;

@@ -10,7 +10,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/SettingsKeys.h"
 #include "platform/NamedMutex.h"
@@ -18,6 +20,8 @@
 #include "records/EventLogDigest.h"
 #include "records/EventLogRecord.h"
 #include "records/EventLogStore.h"
+#include "records/PowerHistoryFile.h"
+#include "records/PowerHistoryReader.h"
 #include "tests/service/ServiceFixture.h"
 
 namespace {
@@ -68,6 +72,46 @@ TEST_F(ServiceProgram, FailureOfTheStoredMinutesGivesOneProtectionAndBothRecords
     const testenv::ProcessResult result = Stop(*service);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.err.find("<5>dry run: would hibernate"), std::string::npos) << result.err;
+}
+
+// Each minute's polls become one line of the history, written when the next minute begins;
+// vlnlog exports them in UTC (the zone here too, so that the fake local times read the same).
+TEST_F(ServiceProgram, EachMinuteOfPollsGoesToThePowerHistory) {
+    log.system.env.Set("TZ", "UTC");
+    auto service = Start();
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    SetNow("2026-03-01T10:00:30");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:30"));
+    log.system.WriteDevice(kOnBatteryLowInput);
+    ASSERT_TRUE(LogHolds(1));
+    // A poll reads the clock more than once; the history itself tells which minute it is in.
+    const auto historyHolds = [](std::size_t minutes) {
+        return Eventually([&] {
+            PowerHistoryReader reader;
+            return reader.Open(powerhistory::RootHistoryPath()) &&
+                   reader.Samples(INT64_MIN, INT64_MAX).size() >= minutes;
+        });
+    };
+    SetNow("2026-03-01T10:01:10");
+    ASSERT_TRUE(historyHolds(1));
+    SetNow("2026-03-01T10:02:00");
+    ASSERT_TRUE(historyHolds(2));
+    Stop(*service);
+
+    const testenv::ProcessResult csv = testenv::RunProcess(
+        {VLN_VLNLOG, "history", "--csv", "2026-03-01T10:00:00Z", "2026-03-01T11:00:00Z"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    std::vector<std::string> lines;
+    std::istringstream text(csv.out);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << csv.out;
+    // The minute the UPS went to battery in, from 120 V down to 90 V; then a minute on battery.
+    // The UPS reports no load.
+    EXPECT_TRUE(lines[1].starts_with("2026-03-01T10:00:00Z,")) << lines[1];
+    EXPECT_NE(lines[1].find(",90,120,"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(",,,90,100,"), std::string::npos) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("2026-03-01T10:01:00Z,")) << lines[2];
+    EXPECT_NE(lines[2].find(",90,90,90,,,,90,90,90,1200,1200,1200"), std::string::npos) << lines[2];
 }
 
 TEST_F(ServiceProgram, AtTheRuntimeLimitItHibernatesWhereLogindAllows) {
