@@ -1,5 +1,5 @@
 #pragma once
-// Chooses the backend the settings name: "sim" (also when unset) or "nut".
+// Chooses the backend the settings name: "sim" or "nut", when unset the default of BackendName().
 
 #include <memory>
 

@@ -1,7 +1,8 @@
 #pragma once
 // The UPS access library: one generator per program run, an event set refilled at each poll, and
 // a library-owned snapshot of the UPS's present values. The backend is chosen at InitUPS by
-// DEVGATE_BACKEND or the stored setting ("sim" by default, "nut"; devgate/NutSettings.h).
+// DEVGATE_BACKEND or the stored setting ("sim" or "nut"; unset, "nut" for the installed programs
+// and "sim" for a build tree's: devgate/NutSettings.h).
 
 #include <cstdint>
 #include <memory>

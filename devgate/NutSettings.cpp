@@ -11,6 +11,7 @@
 
 #include "devgate/NutTargetTrust.h"
 #include "devgate/NutValue.h"
+#include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "platform/SysRoot.h"
 #include "platform/UniqueFd.h"
@@ -83,7 +84,8 @@ CredentialsStatus ReadCredentials(int fd, uid_t allowedOwner, NutCredentials* cr
 
 std::string BackendName() {
     const std::string name = Setting("DEVGATE_BACKEND", kBackendValue);
-    return name.empty() ? "sim" : name;
+    if (!name.empty()) return name;
+    return platform::RunsFromInstalledFolder() ? "nut" : "sim";
 }
 
 std::optional<NutSettings> NutSettingsFromEnvironment() {
@@ -93,9 +95,11 @@ std::optional<NutSettings> NutSettingsFromEnvironment() {
         if (!parsed) return std::nullopt;
         settings.target = *parsed;
     }
-    settings.credentialsPath = geteuid() == 0
-                                   ? RootNutCredentialsPath()
-                                   : Setting("DEVGATE_NUT_CREDENTIALS", kNutCredentialsValue);
+    settings.credentialsPath = RootNutCredentialsPath();
+    if (geteuid() != 0) {
+        const std::string chosen = Setting("DEVGATE_NUT_CREDENTIALS", kNutCredentialsValue);
+        if (!chosen.empty()) settings.credentialsPath = chosen;
+    }
     if (const auto ms = ParseNumber(Env("DEVGATE_NUT_POLL_MS")); ms && *ms >= 10 && *ms <= 60000) {
         settings.period = std::chrono::milliseconds(static_cast<long>(*ms));
     }

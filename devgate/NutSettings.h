@@ -25,10 +25,14 @@ struct NutSettings {
     std::chrono::milliseconds period{3000};
 };
 
-// DEVGATE_BACKEND, else the stored Backend, else "sim".
+// DEVGATE_BACKEND, else the stored Backend, else the default: "nut" for the installed programs
+// (a computer with the package is meant to watch its real UPS, and an installation that never
+// stored a Backend gets this without any change to its store), "sim" for a build tree's.
 std::string BackendName();
 // DEVGATE_NUT, DEVGATE_NUT_CREDENTIALS and DEVGATE_NUT_POLL_MS over the stored values; nullopt
-// when the target text names no UPS. As root the credentials path is RootNutCredentialsPath().
+// when the target text names no UPS. As root the credentials path is RootNutCredentialsPath(),
+// and it is everybody's default too: the NUT set-up writes the window's user there, readable by
+// the administrators' group.
 std::optional<NutSettings> NutSettingsFromEnvironment();
 
 struct NutCredentials {

@@ -1,9 +1,9 @@
 #pragma once
 // The event log file, shared with the writer outside the program. Every operation finds the file
-// through the registry (ImagePath, MaxSize, read before the mutex is taken), holds the session's
-// log mutex for its own duration only, and answers with
-// an ErrCode: RESULT_OK, RESULT_NO_FILE (no log file), RESULT_NO_ACCESS (mutex not obtained or
-// ImagePath unreadable) or RESULT_UNSET (file present but not openable, or nothing to delete).
+// through the registry (ImagePath, MaxSize, read before the mutex is taken), holds the log mutex
+// for its own duration only, and answers with an ErrCode: RESULT_OK, RESULT_NO_FILE (no log
+// file), RESULT_NO_ACCESS (mutex not obtained or ImagePath unreadable) or RESULT_UNSET (file
+// present but not openable, or nothing to delete).
 // The one exception is root's writer (see Writer), whose log and limit are fixed.
 
 #include <cstddef>
@@ -18,7 +18,9 @@
 
 class EventLogStore {
 public:
-    static constexpr const char* kMutexName = "Local\\QEL_MERO_EVENTLOG_MUTEX";
+    // Machine-wide: root's service appends the log from outside every logon session, and any
+    // user may take it (platform/NamedMutex.h tells where it lives and who may use it).
+    static constexpr const char* kMutexName = "Global\\QEL_MERO_EVENTLOG_MUTEX";
     static constexpr std::int64_t kMutexWaitMs = 1000;
 
     // Who appends and clears. The administrators' group may change the settings, so root never

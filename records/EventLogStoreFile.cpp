@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/SysRoot.h"
 #include "platform/linux/SafePath.h"
+#include "records/RootDataFolder.h"
 
 namespace eventlogfile {
 namespace {
@@ -16,30 +16,10 @@ namespace {
 using platform::UniqueFd;
 namespace safepath = platform::safepath;
 
-constexpr char kRootFolderParent[] = "/var/lib";
-constexpr char kRootFolderName[] = "velunder";
 constexpr char kLogName[] = "eventlog.dat";
 // Every user reads the log; only its writer changes it.
 constexpr mode_t kLogMode = 0644;
 constexpr mode_t kFolderMode = 0755;
-
-std::string RootFolderPath() {
-    return platform::SysRoot() + kRootFolderParent + "/" + kRootFolderName;
-}
-
-// The package makes root's folder; a writer makes it only where it is missing (a fresh system
-// root), and only inside a folder that root alone may change.
-UniqueFd OpenRootFolder(bool make) {
-    UniqueFd folder = safepath::OpenTrustedFolder(RootFolderPath());
-    if (folder || errno != ENOENT || !make) return folder;
-    const UniqueFd parent = safepath::OpenTrustedFolder(platform::SysRoot() + kRootFolderParent);
-    if (!parent) return UniqueFd();
-    const bool made = mkdirat(parent.Get(), kRootFolderName, kFolderMode) == 0;
-    folder = safepath::OpenTrustedFolder(RootFolderPath());
-    // The umask must not keep the readers out of a folder made here.
-    if (folder && made && fchmod(folder.Get(), kFolderMode) != 0) return UniqueFd();
-    return folder;
-}
 
 struct Place {
     std::string folder;
@@ -72,10 +52,10 @@ bool RemoveIn(int folder, const std::string& name) {
 
 }  // namespace
 
-std::string RootLogPath() { return RootFolderPath() + "/" + kLogName; }
+std::string RootLogPath() { return rootdata::FolderPath() + "/" + kLogName; }
 
 UniqueFd OpenRootLog() {
-    const UniqueFd folder = OpenRootFolder(true);
+    const UniqueFd folder = rootdata::OpenFolder(true);
     if (!folder) return UniqueFd();
     // Whatever an earlier layout left (the administrators' group, 0664), root's log ends
     // root:root 0644.
@@ -103,7 +83,7 @@ UniqueFd OpenUserLog(const std::string& path) {
 }
 
 bool RemoveRootLog() {
-    const UniqueFd folder = OpenRootFolder(false);
+    const UniqueFd folder = rootdata::OpenFolder(false);
     return folder && RemoveIn(folder.Get(), kLogName);
 }
 

@@ -49,6 +49,7 @@ std::chrono::seconds ServiceLoop::Poll() {
     m_actor.Follow(m_protector, m_reading, platform::Clock::Now());
     if (m_nut) FollowNut();
     PublishValues(current);
+    RecordHistory();
     // Last to use the state: a command to the UPS may change it.
     if (auto action = m_quietHours.Poll(*m_backend, current, m_actor.Underway().Active())) {
         m_actions.push_back(LocalTimeText(platform::Clock::Now()) + " " + *action);
@@ -147,6 +148,13 @@ void ServiceLoop::PublishValues(const devgate::DeviceState& state) {
         journal::Log(journal::Warning, "cannot write the service's values: " + m_hive.LastError());
     }
     m_hiveFailed = !published;
+}
+
+void ServiceLoop::RecordHistory() {
+    const bool kept = m_history.Record(m_reading, platform::Clock::Now());
+    // Told once per failure, not at every minute of a history that stays unwritable.
+    if (!kept && !m_historyFailed) journal::Log(journal::Warning, "cannot write the power history");
+    m_historyFailed = !kept;
 }
 
 void ServiceLoop::WriteState(const ProtectionPolicy& policy) {

@@ -13,6 +13,7 @@
 #include "devgate/Backend.h"
 #include "records/EventLogRecord.h"
 #include "service/AlarmQuietHours.h"
+#include "service/HistoryRecorder.h"
 #include "service/ProtectionActor.h"
 #include "service/ProtectionState.h"
 #include "service/Protector.h"
@@ -53,6 +54,7 @@ private:
     void StartProtection(ProtectReason reason, const ProtectionPolicy& policy, TimePoint at);
     // At each poll: a secondary logs in again once no protection stands any more.
     void FollowNut();
+    void RecordHistory();
 
     std::unique_ptr<devgate::Backend> m_backend;
     ServiceOptions m_options;
@@ -66,6 +68,8 @@ private:
     std::string m_stateWritten;
     ServiceHive m_hive;
     bool m_hiveFailed = false;
+    HistoryRecorder m_history;
+    bool m_historyFailed = false;
     ProtectionActor m_actor;
     AlarmQuietHours m_quietHours;
     LastProblem m_lastProblem;

@@ -35,6 +35,8 @@ UpsReading ReadingOf(const devgate::DeviceState& state) {
     reading.batteryDisconnected = snapshot.BatteryConnected && *snapshot.BatteryConnected == 0;
     reading.inputVoltage = snapshot.InputVoltage;
     reading.runtimeSeconds = snapshot.RuntimeRemaining;
+    reading.load = snapshot.LoadPercent;
+    reading.batteryCharge = snapshot.BatteryCharge;
 
     if (const std::string* result = state.Find("ups.test.result")) reading.testResult = *result;
     const std::string* status = state.Find("ups.status");

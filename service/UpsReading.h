@@ -26,6 +26,8 @@ struct UpsReading {
     std::optional<double> inputFrequency;  // hertz
     std::optional<double> nominalFrequency;
     std::optional<double> runtimeSeconds;
+    std::optional<double> load;           // percent of the UPS's capacity
+    std::optional<double> batteryCharge;  // percent
 };
 
 UpsReading ReadingOf(const devgate::DeviceState& state);

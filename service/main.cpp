@@ -1,5 +1,6 @@
 // qel-ups-service [--dry-run] | --status | --power-down-flag: the UPS service, run as root by
 // systemd (or by hand).
+// qel-ups-service --setup-nut [--network] [--dry-run] [UPS-NAME]: NUT set up for a USB UPS.
 
 #include <signal.h>
 #include <systemd/sd-daemon.h>
@@ -14,6 +15,7 @@
 #include "records/EventLogStore.h"
 #include "service/FileClock.h"
 #include "service/Journal.h"
+#include "service/NutSetup.h"
 #include "service/PidFile.h"
 #include "service/PowerDownFlag.h"
 #include "service/ServiceLoop.h"
@@ -33,8 +35,11 @@ constexpr const char* kUsage =
     "       qel-ups-service --power-down-flag\n"
     "                                     after the service stopped: make NUT's power-down flag\n"
     "                                     if the service requested it and the system goes down\n"
+    "       qel-ups-service --setup-nut [--network] [--dry-run] [UPS-NAME]\n"
+    "                                     set up an unconfigured NUT for a USB UPS\n"
     "--dry-run records every protective action in the journal and the state file instead of\n"
-    "doing it.\n";
+    "doing it; with --setup-nut it prints the files it would write.\n"
+    "--network lets other computers join the UPS as NUT secondaries.\n";
 
 // The pause between polls waits for these signals, so that a stop is seen at once.
 sigset_t StopSignals() {
@@ -92,6 +97,8 @@ int main(int argc, char** argv) {
     bool dryRun = false;
     bool status = false;
     bool powerDownFlag = false;
+    bool setupNut = false;
+    service::NutSetupOptions nutSetup;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dry-run") {
@@ -100,6 +107,12 @@ int main(int argc, char** argv) {
             status = true;
         } else if (arg == "--power-down-flag") {
             powerDownFlag = true;
+        } else if (arg == "--setup-nut") {
+            setupNut = true;
+        } else if (arg == "--network") {
+            nutSetup.network = true;
+        } else if (!arg.starts_with('-') && nutSetup.upsName.empty()) {
+            nutSetup.upsName = arg;
         } else if (arg == "--help") {
             std::cout << kUsage;
             return kExitOk;
@@ -107,6 +120,14 @@ int main(int argc, char** argv) {
             std::cerr << "qel-ups-service: unknown argument " << arg << "\n" << kUsage;
             return kExitUsage;
         }
+    }
+    if (!setupNut && (nutSetup.network || !nutSetup.upsName.empty())) {
+        std::cerr << "qel-ups-service: --network and a UPS name go with --setup-nut\n" << kUsage;
+        return kExitUsage;
+    }
+    if (setupNut) {
+        nutSetup.dryRun = dryRun;
+        return service::SetUpNut(nutSetup, std::cout, std::cerr);
     }
     service::FileClock::InstallFromEnvironment();
     const std::string runFolder = platform::ServiceManager::RunDir();

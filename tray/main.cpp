@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "historyview/PowerHistoryWindow.h"
 #include "platform/NamedMutex.h"
 #include "tray/TrayProgram.h"
 #include "tray/TraySettings.h"
@@ -24,8 +25,7 @@ int main(int argc, char** argv) {
     // The menu and the history window close; the tray stays.
     QApplication::setQuitOnLastWindowClosed(false);
     tray::TrayProgram program;
-    // The menu's "Power history" entry stays hidden until the history window is given here:
-    // program.SetOpenHistory(<a function that shows the history window>);
+    program.SetOpenHistory([] { historyview::OpenPowerHistoryWindow(); });
     QObject::connect(&program, &tray::TrayProgram::SwitchedOff, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     program.Start();

@@ -11,10 +11,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "platform/ServiceManager.h"
+#include "platform/UniqueFd.h"
+#include "platform/linux/SafePath.h"
 
 namespace platform {
 
@@ -27,6 +32,8 @@ constexpr std::size_t kMaxEncodedName = 200;
 // A marker byte at offset 0 of the lock file is 1 while a holder owns the mutex.
 constexpr char kHeld = 1;
 constexpr char kFree = 0;
+// A machine-wide lock file: root's, and readable by everyone, since flock needs no more.
+constexpr mode_t kMachineLockMode = 0644;
 
 // A blocking flock that a signal does not cut short.
 bool FlockWaiting(int fd, int operation) {
@@ -65,16 +72,20 @@ bool PrepareLockDir(const std::string& dir) {
     return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
 }
 
-// "Local\\NAME" -> a file name for NAME; "" when the name cannot be used.
-std::string FileNameFor(const std::string& name) {
-    static const std::string kLocal = "local\\";
-    std::string bare = name;
-    if (bare.size() >= kLocal.size() &&
-        std::equal(kLocal.begin(), kLocal.end(), bare.begin(), [](char a, char b) {
+// Removes prefix (given in lower case, matched in any case) from name; true when it was there.
+bool StripPrefix(std::string& name, const std::string& prefix) {
+    if (name.size() < prefix.size() ||
+        !std::equal(prefix.begin(), prefix.end(), name.begin(), [](char a, char b) {
             return a == std::tolower(static_cast<unsigned char>(b));
         })) {
-        bare.erase(0, kLocal.size());
+        return false;
     }
+    name.erase(0, prefix.size());
+    return true;
+}
+
+// A bare name -> a file name for it; "" when the name cannot be used.
+std::string FileNameFor(const std::string& bare) {
     std::string encoded;
     for (unsigned char c : bare) {
         if (std::isalnum(c) || c == '_' || c == '-') {
@@ -91,28 +102,57 @@ std::string FileNameFor(const std::string& name) {
 // open file, so one descriptor serves the whole process) and a mutex that orders this
 // process's threads in front of it.
 struct ProcessLock {
-    explicit ProcessLock(int descriptor) : fd(descriptor) {}
-    ~ProcessLock() { close(fd); }
+    ProcessLock(UniqueFd descriptor, bool marking) : fd(std::move(descriptor)), marks(marking) {}
     ProcessLock(const ProcessLock&) = delete;
     ProcessLock& operator=(const ProcessLock&) = delete;
 
-    const int fd;
+    const UniqueFd fd;
+    // Whether holders keep the marker byte: only where the lock file is open for writing.
+    const bool marks;
     std::recursive_timed_mutex threads;
     std::atomic<std::thread::id> owner{};
     int depth = 0;  // holds of the owning thread; touched only by it
 };
 
-std::shared_ptr<ProcessLock> ProcessLockFor(const std::string& path) {
+// The process's lock for path, opened by open() when nobody in this process has it yet.
+std::shared_ptr<ProcessLock> ProcessLockFor(const std::string& path, bool marks,
+                                            const std::function<UniqueFd()>& open) {
     static std::mutex tableMutex;
     static std::map<std::string, std::weak_ptr<ProcessLock>> table;
     std::lock_guard<std::mutex> guard(tableMutex);
     std::erase_if(table, [](const auto& entry) { return entry.second.expired(); });
     if (auto it = table.find(path); it != table.end()) return it->second.lock();
-    const int fd = OpenLockFile(path);
-    if (fd < 0) return nullptr;
-    auto lock = std::make_shared<ProcessLock>(fd);
+    UniqueFd fd = open();
+    if (!fd) return nullptr;
+    auto lock = std::make_shared<ProcessLock>(std::move(fd), marks);
     table[path] = lock;
     return lock;
+}
+
+// The machine-wide lock file in the run folder, as the package makes it: root's and read-only
+// for everyone. Folder and file must be root's alone (or the user's own, which the user may
+// trust, e.g. a developer's run folder), so that nobody else can put anything there for this
+// process to open. Root makes the file where the package has not (a service started by hand).
+// errno ENOENT when the folder or the file is not there.
+UniqueFd OpenMachineLockFile(const std::string& runDir, const std::string& fileName) {
+    using safepath::Owners;
+    const UniqueFd folder = safepath::OpenTrustedFolder(runDir, Owners::RootOrSelf);
+    if (!folder) return UniqueFd();
+    UniqueFd file = safepath::OpenFileIn(folder.Get(), fileName, O_RDONLY);
+    if (!file && errno == ENOENT && geteuid() == 0) {
+        file = safepath::OpenFileIn(folder.Get(), fileName, O_RDONLY | O_CREAT | O_EXCL,
+                                    kMachineLockMode);
+        if (!file && errno == EEXIST) {
+            file = safepath::OpenFileIn(folder.Get(), fileName, O_RDONLY);
+        } else if (!file) {
+            errno = ENOENT;  // still missing: not made where root may not write (a sandbox)
+        }
+    }
+    if (file && !safepath::IsTrustedFile(file.Get(), Owners::RootOrSelf)) {
+        errno = EPERM;
+        return UniqueFd();
+    }
+    return file;
 }
 
 // Takes the file lock, polling until the deadline; no deadline waits for good.
@@ -149,8 +189,29 @@ std::string NamedMutex::SessionLockDir() {
 
 NamedMutex::NamedMutex(const std::string& name, const std::string& lockDir)
     : m_impl(std::make_unique<Impl>()) {
-    const std::string dir = lockDir.empty() ? SessionLockDir() : lockDir;
-    const std::string fileName = FileNameFor(name);
+    std::string bare = name;
+    if (StripPrefix(bare, "global\\")) {
+        const std::string fileName = FileNameFor(bare);
+        if (fileName.empty()) return;
+        bool missing = false;
+        const std::string runDir = ServiceManager::RunDir();
+        m_impl->lock = ProcessLockFor(runDir + "/" + fileName + ".lock", false, [&] {
+            UniqueFd file = OpenMachineLockFile(runDir, fileName + ".lock");
+            missing = !file && errno == ENOENT;
+            return file;
+        });
+        // The file belongs to the installation, whoever has it open.
+        m_impl->existed = m_impl->lock != nullptr;
+        // Outside an installation the session's lock serves, as for a "Local\\" name; a lock
+        // file that others could have put there or changed serves nobody.
+        if (!missing) return;
+    } else {
+        StripPrefix(bare, "local\\");
+    }
+    OpenInSession(lockDir.empty() ? SessionLockDir() : lockDir, FileNameFor(bare));
+}
+
+void NamedMutex::OpenInSession(const std::string& dir, const std::string& fileName) {
     if (fileName.empty() || !PrepareLockDir(dir)) return;
     const std::string base = dir + "/" + fileName;
 
@@ -168,7 +229,10 @@ NamedMutex::NamedMutex(const std::string& name, const std::string& lockDir)
     m_impl->usersFd = OpenLockFile(base + ".users");
     if (m_impl->usersFd >= 0) {
         m_impl->existed = flock(m_impl->usersFd, LOCK_EX | LOCK_NB) != 0;
-        if (FlockWaiting(m_impl->usersFd, LOCK_SH)) m_impl->lock = ProcessLockFor(base + ".lock");
+        if (FlockWaiting(m_impl->usersFd, LOCK_SH)) {
+            const std::string path = base + ".lock";
+            m_impl->lock = ProcessLockFor(path, true, [&] { return UniqueFd(OpenLockFile(path)); });
+        }
     }
     close(dirFd);
 }
@@ -200,16 +264,17 @@ WaitResult NamedMutex::Wait(std::int64_t timeoutMs) {
         ++m_impl->holds;
         return WaitResult::Acquired;
     }
-    const WaitResult result = LockFile(lock.fd, deadline);
+    const WaitResult result = LockFile(lock.fd.Get(), deadline);
     if (result != WaitResult::Acquired) {
         lock.threads.unlock();
         return result;
     }
     char marker = kFree;
-    const bool abandoned = pread(lock.fd, &marker, 1, 0) == 1 && marker == kHeld;
+    const bool abandoned =
+        lock.marks && pread(lock.fd.Get(), &marker, 1, 0) == 1 && marker == kHeld;
     // Without the marker a later holder could not tell that this one died; the mutex itself
     // still works, so a failed write is not a failed wait.
-    (void)!pwrite(lock.fd, &kHeld, 1, 0);
+    if (lock.marks) (void)!pwrite(lock.fd.Get(), &kHeld, 1, 0);
     lock.depth = 1;
     lock.owner.store(std::this_thread::get_id());
     ++m_impl->holds;
@@ -221,9 +286,9 @@ void NamedMutex::Release() {
     ProcessLock& lock = *m_impl->lock;
     if (lock.owner.load() != std::this_thread::get_id()) return;  // not ours to release
     if (--lock.depth == 0) {
-        (void)!pwrite(lock.fd, &kFree, 1, 0);
+        if (lock.marks) (void)!pwrite(lock.fd.Get(), &kFree, 1, 0);
         lock.owner.store(std::thread::id());
-        flock(lock.fd, LOCK_UN);
+        flock(lock.fd.Get(), LOCK_UN);
     }
     if (m_impl->holds > 0) --m_impl->holds;
     lock.threads.unlock();

@@ -44,8 +44,8 @@ class NutSettingsTest : public ::testing::Test {
 protected:
     NutSettingsTest() {
         env.Set("VELUNDER_MACHINE_STORE", dir.File("machine.db"));
-        for (const char* name :
-             {"DEVGATE_BACKEND", "DEVGATE_NUT", "DEVGATE_NUT_CREDENTIALS", "DEVGATE_NUT_POLL_MS"})
+        for (const char* name : {"DEVGATE_BACKEND", "DEVGATE_NUT", "DEVGATE_NUT_CREDENTIALS",
+                                 "DEVGATE_NUT_POLL_MS", "VELUNDER_SYSROOT"})
             env.Set(name, std::nullopt);
     }
     void Store(const char* name, const std::string& text) {
@@ -84,6 +84,38 @@ TEST_F(NutSettingsTest, StoredValuesAreUsedAndTheEnvironmentOverridesThem) {
     EXPECT_EQ(NutSettingsFromEnvironment()->target, (NutTarget{"other", "host", 3493}));
     env.Set("DEVGATE_NUT", "bad@");
     EXPECT_FALSE(NutSettingsFromEnvironment());
+}
+
+// Installed, the programs watch the local upsd unless a Backend is stored; a build tree's keep
+// the simulated UPS. The test binary stands for the installed program when the system root's
+// program folder is the binary's own.
+TEST_F(NutSettingsTest, TheDefaultBackendIsNutOnlyForTheInstalledPrograms) {
+    namespace fs = std::filesystem;
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path root = dir.Path() / "root";
+    fs::create_directories(root / "usr/lib");
+    fs::create_directory_symlink(self.parent_path(), root / "usr/lib/velunder");
+    env.Set("VELUNDER_SYSROOT", dir.File("root"));
+    EXPECT_EQ(BackendName(), "nut");
+    EXPECT_EQ(NutSettingsFromEnvironment()->target, NutTarget{}) << "the first UPS of localhost";
+    Store(kBackendValue, "sim");
+    EXPECT_EQ(BackendName(), "sim") << "a stored choice wins";
+
+    env.Set("VELUNDER_SYSROOT", std::nullopt);
+    Store(kBackendValue, "");
+    EXPECT_EQ(BackendName(), "sim") << "a build tree's program";
+    fs::remove(root / "usr/lib/velunder");
+    fs::create_directories(root / "usr/lib/velunder");
+    env.Set("VELUNDER_SYSROOT", dir.File("root"));
+    EXPECT_EQ(BackendName(), "sim") << "another folder of that name";
+}
+
+// The NUT set-up writes the window's user where root looks, readable by the administrators, so
+// that an administrator's window may write to the UPS with no setting stored.
+TEST_F(NutSettingsTest, CredentialsDefaultToRootsFile) {
+    env.Set("VELUNDER_SYSROOT", dir.File("root"));
+    EXPECT_EQ(NutSettingsFromEnvironment()->credentialsPath,
+              dir.File("root") + "/etc/velunder/nut-credentials");
 }
 
 struct CredentialsCase {

@@ -1,6 +1,9 @@
 // A second process for the log's concurrency tests:
 //   write WRITER COUNT     append COUNT numbered records with code 5000 + WRITER
 //   read STOPFILE          query the log in a loop until STOPFILE exists, checking every answer
+//   watch STOPFILE         read the log as the window does, in a loop until STOPFILE exists,
+//                          checking that every reading is whole, in order and unchanged while
+//                          the mutex is held
 //   hold MS MARKER         hold the log mutex for MS milliseconds (MARKER made once held)
 //   open MS MARKER         keep the log mutex open, without holding it, for MS milliseconds
 //   die-holding MARKER     take the log mutex and end without releasing it
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "core/SettingsKeys.h"
 #include "platform/NamedMutex.h"
 #include "records/EventLogStore.h"
+#include "records/KnownCodes.h"
 
 namespace {
 
@@ -106,6 +111,55 @@ int Read(const std::string& stopFile) {
     return 0;
 }
 
+// One reading as the window's pages take it: every record under one hold of the mutex. It is
+// torn when a record is not one a writer writes, when the records are out of order, or when the
+// file changed while the mutex was held (a writer that the mutex did not keep out). nullopt when
+// the log could not be read this time.
+std::optional<bool> ReadsWhole(EventLogStore& store, std::size_t* records) {
+    bool whole = true;
+    std::optional<EventTime> previous;
+    EventLogStore::FileStamp held;
+    *records = 0;
+    const ErrCode result = store.VisitRecordBytes(
+        [&](const std::uint8_t* bytes, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const EventLogRecord r = EventLogRecord::Decode(bytes + i * EventLogRecord::kSize);
+                if (known_codes::IndexOf(r.code) < 0 ||
+                    (previous && !IsAtOrAfter(r.time, *previous))) {
+                    whole = false;
+                }
+                previous = r.time;
+            }
+            *records += count;
+            // Long enough that a writer the mutex does not hold off lands within the hold.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (store.CurrentStamp() != held) whole = false;
+        },
+        &held);
+    if (result != RESULT_OK) return std::nullopt;
+    return whole;
+}
+
+int Watch(const std::string& stopFile) {
+    EventLogStore store(settings::kEventloggingKey);
+    int readings = 0, torn = 0;
+    std::size_t records = 0, previous = 0;
+    for (bool stopping = false; !stopping;) {
+        stopping = std::filesystem::exists(stopFile);
+        const std::optional<bool> whole = ReadsWhole(store, &records);
+        if (!whole) {  // no log yet, or busy for a whole second
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        if (!*whole) ++torn;
+        if (records < previous) return Fail("records were lost");
+        previous = records;
+        ++readings;
+    }
+    std::printf("readings %d torn %d records %zu\n", readings, torn, records);
+    return torn == 0 ? 0 : 3;
+}
+
 int Hold(int ms, const std::string& marker) {
     platform::NamedMutex mutex(EventLogStore::kMutexName);
     if (mutex.Wait(-1) != platform::WaitResult::Acquired) return Fail("could not take the mutex");
@@ -137,6 +191,7 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == "write")
         return Write(std::stoi(args[1]), std::stoi(args[2]));
     if (args.size() == 2 && args[0] == "read") return Read(args[1]);
+    if (args.size() == 2 && args[0] == "watch") return Watch(args[1]);
     if (args.size() == 3 && args[0] == "hold") return Hold(std::stoi(args[1]), args[2]);
     if (args.size() == 3 && args[0] == "open") return Open(std::stoi(args[1]), args[2]);
     if (args.size() == 2 && args[0] == "die-holding") return DieHolding(args[1]);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "core/SettingsKeys.h"
 #include "tests/records/EventLogTestEnv.h"
 #include "tests/service/FakeLogind.h"
+#include "tests/support/Files.h"
 #include "tests/support/PrivateSystemBus.h"
 #include "tests/support/Process.h"
 
@@ -126,6 +129,30 @@ protected:
     testenv::ProcessResult Stop(testenv::ChildProcess& service) {
         service.Signal(SIGTERM);
         return service.Wait();
+    }
+
+    // The run folder as the package makes it, with the event log's machine-wide lock, and the
+    // test's folders open to other users, as an installed system's are: false where the test
+    // cannot run another user's program.
+    bool InstallAsForAllUsers() {
+        if (geteuid() != 0 || testenv::RunProcess({"setpriv", "--version"}).exitCode != 0) {
+            return false;
+        }
+        const std::string lockFile = RunDir() + "/QEL_MERO_EVENTLOG_MUTEX.lock";
+        return chmod(log.system.dir.Path().c_str(), 0755) == 0 &&
+               mkdir(RunDir().c_str(), 0755) == 0 && chmod(RunDir().c_str(), 0755) == 0 &&
+               testenv::WriteFile(lockFile, "") && chmod(lockFile.c_str(), 0644) == 0 &&
+               mkdir(OtherUsersLocks().c_str(), 0700) == 0 &&
+               chown(OtherUsersLocks().c_str(), 65534, 65534) == 0;
+    }
+    // The lock folder of the other user's logon session.
+    std::string OtherUsersLocks() const { return log.system.dir / "nobody-locks"; }
+    // A program run as user nobody in a logon session of its own.
+    std::unique_ptr<testenv::ChildProcess> StartAsOtherUser(std::vector<std::string> argv) {
+        argv.insert(argv.begin(),
+                    {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                     "--inh-caps=-all", "--", "env", "VELUNDER_LOCK_DIR=" + OtherUsersLocks()});
+        return std::make_unique<testenv::ChildProcess>(argv);
     }
 
     EventLogTestEnv log;

@@ -6,10 +6,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/SettingsKeys.h"
 #include "platform/NamedMutex.h"
@@ -17,6 +20,8 @@
 #include "records/EventLogDigest.h"
 #include "records/EventLogRecord.h"
 #include "records/EventLogStore.h"
+#include "records/PowerHistoryFile.h"
+#include "records/PowerHistoryReader.h"
 #include "tests/service/ServiceFixture.h"
 
 namespace {
@@ -67,6 +72,46 @@ TEST_F(ServiceProgram, FailureOfTheStoredMinutesGivesOneProtectionAndBothRecords
     const testenv::ProcessResult result = Stop(*service);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.err.find("<5>dry run: would hibernate"), std::string::npos) << result.err;
+}
+
+// Each minute's polls become one line of the history, written when the next minute begins;
+// vlnlog exports them in UTC (the zone here too, so that the fake local times read the same).
+TEST_F(ServiceProgram, EachMinuteOfPollsGoesToThePowerHistory) {
+    log.system.env.Set("TZ", "UTC");
+    auto service = Start();
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    SetNow("2026-03-01T10:00:30");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:30"));
+    log.system.WriteDevice(kOnBatteryLowInput);
+    ASSERT_TRUE(LogHolds(1));
+    // A poll reads the clock more than once; the history itself tells which minute it is in.
+    const auto historyHolds = [](std::size_t minutes) {
+        return Eventually([&] {
+            PowerHistoryReader reader;
+            return reader.Open(powerhistory::RootHistoryPath()) &&
+                   reader.Samples(INT64_MIN, INT64_MAX).size() >= minutes;
+        });
+    };
+    SetNow("2026-03-01T10:01:10");
+    ASSERT_TRUE(historyHolds(1));
+    SetNow("2026-03-01T10:02:00");
+    ASSERT_TRUE(historyHolds(2));
+    Stop(*service);
+
+    const testenv::ProcessResult csv = testenv::RunProcess(
+        {VLN_VLNLOG, "history", "--csv", "2026-03-01T10:00:00Z", "2026-03-01T11:00:00Z"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    std::vector<std::string> lines;
+    std::istringstream text(csv.out);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << csv.out;
+    // The minute the UPS went to battery in, from 120 V down to 90 V; then a minute on battery.
+    // The UPS reports no load.
+    EXPECT_TRUE(lines[1].starts_with("2026-03-01T10:00:00Z,")) << lines[1];
+    EXPECT_NE(lines[1].find(",90,120,"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(",,,90,100,"), std::string::npos) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("2026-03-01T10:01:00Z,")) << lines[2];
+    EXPECT_NE(lines[2].find(",90,90,90,,,,90,90,90,1200,1200,1200"), std::string::npos) << lines[2];
 }
 
 TEST_F(ServiceProgram, AtTheRuntimeLimitItHibernatesWhereLogindAllows) {
@@ -143,12 +188,16 @@ TEST_F(ServiceProgram, SelfTestOnBatteryIsNoProblemAndRecordsItsResult) {
     Stop(*service);
 }
 
-TEST_F(ServiceProgram, RecordsWaitInOrderWhileAnotherProgramHoldsTheLog) {
+// The log's mutex is machine-wide: a user in a logon session of their own holds off the service,
+// which keeps the records until the user lets go, for two minutes of its clock here.
+TEST_F(ServiceProgram, RecordsWaitInOrderWhileAnotherUserHoldsTheLog) {
+    if (!InstallAsForAllUsers()) GTEST_SKIP() << "needs root and setpriv";
     auto service = Start();
     ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
-    auto mutex = std::make_unique<platform::NamedMutex>(EventLogStore::kMutexName);
-    auto held = std::make_unique<platform::NamedMutexLock>(*mutex, 1000);
-    ASSERT_TRUE(held->Acquired());
+    auto holder = StartAsOtherUser(
+        {VLN_PLATFORM_TESTHELPER, "hold", OtherUsersLocks(), EventLogStore::kMutexName});
+    ASSERT_TRUE(holder->ReadLine().has_value());  // existed=...
+    ASSERT_EQ(holder->ReadLine(), "acquired");
 
     log.system.WriteDevice(kOnBatteryLowInput);
     ASSERT_TRUE(
@@ -158,21 +207,50 @@ TEST_F(ServiceProgram, RecordsWaitInOrderWhileAnotherProgramHoldsTheLog) {
     log.system.WriteDevice(kOnUtility);
     ASSERT_TRUE(
         Eventually([&] { return State().find("records-waiting=2\n") != std::string::npos; }));
+    SetNow("2026-03-01T10:02:00");
+    ASSERT_TRUE(PolledAt("2026-03-01T10:02:00"));
+    EXPECT_NE(State().find("records-waiting=2\n"), std::string::npos) << State();
     EXPECT_TRUE(log.ReadLog().empty());
-    held.reset();
+    holder->WriteLine("release");
+    ASSERT_EQ(holder->ReadLine(), "released");
 
     ASSERT_TRUE(LogHolds(2));
     const auto records = log.ReadLog();
+    ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].code, EVT_PROBLEM_2);
     EXPECT_EQ(records[0].time.minute, 0);
     EXPECT_EQ(records[1].code, EVT_END_1);
     EXPECT_EQ(records[1].time.minute, 1);
     const testenv::ProcessResult result = Stop(*service);
-    EXPECT_NE(result.err.find("<4>event log: records waiting for over a minute: 1\n"),
+    EXPECT_NE(result.err.find("<4>event log: records waiting for over a minute: "),
               std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("<5>event log: waiting records written\n"), std::string::npos)
         << result.err;
+}
+
+// Another user reads the log as the window does, all along, while the service appends to it.
+TEST_F(ServiceProgram, AnotherUserReadingAllAlongNeverSeesATornLog) {
+    if (!InstallAsForAllUsers()) GTEST_SKIP() << "needs root and setpriv";
+    auto service = Start();
+    ASSERT_TRUE(PolledAt("2026-03-01T10:00:00"));
+    const std::string stop = log.system.dir / "stop";
+    auto reader = StartAsOtherUser({VLN_EVENTLOG_HELPER, "watch", stop});
+
+    constexpr std::size_t kProblems = 3;
+    for (std::size_t i = 0; i < kProblems; ++i) {
+        SetNow("2026-03-01T10:0" + std::to_string(i) + ":00");
+        log.system.WriteDevice(kOnBatteryLowInput);
+        ASSERT_TRUE(LogHolds(2 * i + 1));
+        SetNow("2026-03-01T10:0" + std::to_string(i) + ":30");
+        log.system.WriteDevice(kOnUtility);
+        ASSERT_TRUE(LogHolds(2 * i + 2));
+    }
+    ASSERT_TRUE(testenv::WriteFile(stop, ""));
+    const testenv::ProcessResult read = reader->Wait();
+    EXPECT_EQ(read.exitCode, 0) << read.out << read.err;
+    EXPECT_NE(read.out.find(" torn 0 records 6\n"), std::string::npos) << read.out << read.err;
+    Stop(*service);
 }
 
 TEST_F(ServiceProgram, AProblemLeftOpenIsClosedAtStartOnUtility) {

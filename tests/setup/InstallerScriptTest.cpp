@@ -38,6 +38,13 @@ protected:
     }
 
     testenv::ProcessResult Run() { return testenv::RunProcess({(medium / "ovra" / "Setup.exe")}); }
+    // script(1) gives the installer a terminal of its own, as a user's shell would; input is
+    // what the user types there.
+    testenv::ProcessResult RunOnTerminal(const std::string& input = "") {
+        env.Set("SHELL", "/bin/sh");
+        const std::string command = "'" + (medium / "ovra" / "Setup.exe").string() + "'";
+        return testenv::RunProcess({"/usr/bin/script", "-qec", command, "/dev/null"}, input);
+    }
     std::string Record() const { return testenv::ReadFile(record.string()).value_or(""); }
 
     testenv::TempDir dir;
@@ -61,11 +68,44 @@ TEST_F(InstallerScriptTest, OnADesktopAUserIsAskedThroughPkexec) {
 }
 
 TEST_F(InstallerScriptTest, OnATerminalAUserIsAskedThroughSudo) {
-    // script(1) gives the installer a terminal of its own, as a user's shell would.
-    env.Set("SHELL", "/bin/sh");
-    const std::string command = "'" + (medium / "ovra" / "Setup.exe").string() + "'";
-    EXPECT_EQ(testenv::RunProcess({"/usr/bin/script", "-qec", command, "/dev/null"}).exitCode, 0);
+    EXPECT_EQ(RunOnTerminal().exitCode, 0);
     EXPECT_EQ(Record(), "sudo apt-get install " + package.string() + "\n");
+}
+
+// With NUT installed, the installer offers NUT's set-up once the package is in, and runs it with
+// the rights it installed with only on a yes.
+TEST_F(InstallerScriptTest, NutsSetUpIsOfferedAfterTheInstallation) {
+    AddCommand("nut-scanner", "exit 0\n");
+    const std::string command = " /usr/lib/velunder/qel-ups-service --setup-nut";
+    const std::string setup = command + "\n";
+    const std::string sudoInstall = "sudo apt-get install " + package.string() + "\n";
+    EXPECT_EQ(RunOnTerminal("y\n").exitCode, 0);
+    EXPECT_EQ(Record(), sudoInstall + "sudo" + setup) << "a yes on the terminal";
+
+    fs::remove(record);
+    const auto declined = RunOnTerminal("n\n");
+    EXPECT_EQ(declined.exitCode, 0);
+    EXPECT_EQ(Record(), sudoInstall) << "a no on the terminal";
+    EXPECT_NE(declined.out.find("later: sudo" + command), std::string::npos) << declined.out;
+
+    env.Set("DISPLAY", ":5");
+    const std::string pkexecInstall = "pkexec apt-get install -y " + package.string() + "\n";
+    for (const auto& [answer, expected] :
+         {std::pair{0, pkexecInstall + "pkexec" + setup}, std::pair{1, pkexecInstall}}) {
+        AddCommand("zenity", "exit " + std::to_string(answer) + "\n");
+        fs::remove(record);
+        EXPECT_EQ(Run().exitCode, 0);
+        EXPECT_EQ(Record(), expected) << "zenity's answer " << answer;
+    }
+
+    env.Set("DISPLAY", std::nullopt);
+    env.Set("FAKE_UID", "0");
+    fs::remove(record);
+    const auto unattended = Run();
+    EXPECT_EQ(unattended.exitCode, 0);
+    EXPECT_EQ(Record(), "apt-get install -y " + package.string() + "\n")
+        << "root with nobody to ask";
+    EXPECT_NE(unattended.out.find("later: sudo" + command), std::string::npos) << unattended.out;
 }
 
 TEST_F(InstallerScriptTest, WithNoWayToGainRightsItSaysWhatToRun) {

@@ -69,7 +69,8 @@ private:
     std::filesystem::path m_path;
 };
 
-// A test's own machine, service and user settings stores, lock folder and simulated UPS file.
+// A test's own machine, service and user settings stores, lock folder, run folder (not made:
+// machine-wide locks fall back to the lock folder until a test makes it) and simulated UPS file.
 class IsolatedSystem {
 public:
     IsolatedSystem() {
@@ -77,6 +78,7 @@ public:
         env.Set("VELUNDER_USER_STORE", dir.File("user.db"));
         env.Set("VELUNDER_SERVICE_STORE", dir.File("service.db"));
         env.Set("VELUNDER_LOCK_DIR", dir.File("locks"));
+        env.Set("VELUNDER_RUN_DIR", dir.File("run"));
         env.Set("DEVGATE_BACKEND", "sim");
         env.Set("DEVGATE_SIM_FILE", dir.File("ups.dev"));
         env.Set("XDG_STATE_HOME", dir.File("xdg-state"));

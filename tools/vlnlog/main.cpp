@@ -12,6 +12,8 @@
 
 #include "platform/Clock.h"
 #include "records/EventTimeArithmetic.h"
+#include "records/PowerHistoryFile.h"
+#include "tools/vlnlog/HistoryExport.h"
 #include "tools/vlnlog/LogCommands.h"
 
 namespace {
@@ -21,10 +23,14 @@ constexpr char kUsage[] =
     "       vlnlog dump\n"
     "       vlnlog stats [--period 0..3]\n"
     "       vlnlog clear\n"
+    "       vlnlog history --csv FROM TO\n"
     "CODE is a number (decimal, or hexadecimal after 0x) or a name such as EVT_PROBLEM_1.\n"
     "The log is the file named by Eventlogging\\ImagePath in the machine settings, and MaxSize\n"
     "its limit in KiB. Run as root, append and clear keep to /var/lib/velunder/eventlog.dat\n"
-    "with the built-in limit of 16 KiB instead: the settings never choose what root writes.\n";
+    "with the built-in limit of 16 KiB instead: the settings never choose what root writes.\n"
+    "history prints the power history's minutes from FROM up to (not including) TO as CSV;\n"
+    "times are UTC, written YYYY-MM-DDTHH:MM:SSZ, in the arguments as in the output. Values\n"
+    "the UPS does not report are empty fields.\n";
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "vlnlog: %s\n%s", message.c_str(), kUsage);
@@ -113,6 +119,14 @@ int RunStats(const std::vector<std::string_view>& args) {
     return vlnlog::Stats(period);
 }
 
+int RunHistory(const std::vector<std::string_view>& args) {
+    if (args.size() != 3 || args[0] != "--csv") return UsageError("history takes --csv FROM TO");
+    const std::optional<std::int64_t> from = vlnlog::ParseUtcTime(args[1]);
+    const std::optional<std::int64_t> to = vlnlog::ParseUtcTime(args[2]);
+    if (!from || !to) return UsageError("bad time (want YYYY-MM-DDTHH:MM:SSZ, UTC)");
+    return vlnlog::ExportHistoryCsv(powerhistory::RootHistoryPath(), *from, *to);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +141,7 @@ int main(int argc, char** argv) {
     }
     if (command == "append") return RunAppend(args);
     if (command == "stats") return RunStats(args);
+    if (command == "history") return RunHistory(args);
     if (command == "dump" || command == "clear") {
         if (!args.empty()) return UsageError(std::string(command) + " takes no arguments");
         return command == "dump" ? vlnlog::Dump() : vlnlog::Clear();

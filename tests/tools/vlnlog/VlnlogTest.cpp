@@ -12,6 +12,7 @@
 #include "core/SettingsKeys.h"
 #include "platform/LocaleInfo.h"
 #include "records/EventTimeArithmetic.h"
+#include "records/PowerHistoryFile.h"
 #include "tests/records/EventLogTestEnv.h"
 #include "tests/support/Process.h"
 
@@ -192,6 +193,14 @@ TEST_F(VlnlogTest, BadInputIsRefusedAndLeavesTheLogUnchanged) {
         {"stats", "extra"},
         {"dump", "extra"},
         {"clear", "now"},
+        {"history"},
+        {"history", "2026-01-01T00:00:00Z", "2026-01-02T00:00:00Z"},
+        {"history", "--csv", "2026-01-01T00:00:00Z"},
+        {"history", "--csv", "2026-01-01 00:00:00", "2026-01-02T00:00:00Z"},
+        {"history", "--csv", "2026-02-30T00:00:00Z", "2026-03-02T00:00:00Z"},
+        {"history", "--csv", "2026-01-01T24:00:00Z", "2026-01-02T00:00:00Z"},
+        {"history", "--csv", "2026-01-01T00:00:00", "2026-01-02T00:00:00Z"},
+        {"history", "--csv", "2026-01-01T00:00:00Z", "2026-01-02T00:00:00Zx"},
     };
     for (const std::vector<std::string>& args : cases) {
         const ProcessResult r = Vlnlog(args);
@@ -201,6 +210,35 @@ TEST_F(VlnlogTest, BadInputIsRefusedAndLeavesTheLogUnchanged) {
         EXPECT_EQ(r.err.rfind("vlnlog: ", 0), 0u) << "vlnlog" << shown << ": " << r.err;
         EXPECT_EQ(env.ReadLogBytes(), before) << "vlnlog" << shown;
     }
+}
+
+// The minutes of a range, oldest first, in UTC whatever the local zone; absent values as empty
+// fields. No history at all is an error, not an empty table.
+TEST_F(VlnlogTest, HistoryExportsTheMinutesOfARangeAsCsv) {
+    env.system.env.Set("TZ", "America/New_York");
+    EXPECT_EQ(Vlnlog({"history", "--csv", "2026-01-01T00:00:00Z", "2026-01-02T00:00:00Z"}).exitCode,
+              1);
+    auto writer = powerhistory::OpenRootHistoryWriter(10);
+    ASSERT_TRUE(writer);
+    const std::int64_t midnight = 1'767'225'600;  // 2026-01-01T00:00:00Z
+    for (std::int64_t minute : {midnight - 60, midnight, midnight + 60, midnight + 120}) {
+        powerhistory::PowerSample sample;
+        sample.minuteStart = minute;
+        sample.polls = 12;
+        sample.inputVoltage = powerhistory::ValueRange{118, 121.5f, 119.25f};
+        sample.charge = powerhistory::ValueRange{100, 100, 100};
+        ASSERT_TRUE(writer->Append(sample, 97, 127));
+    }
+    const ProcessResult r =
+        Vlnlog({"history", "--csv", "2026-01-01T00:00:00Z", "2026-01-01T00:02:00Z"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                                "time_utc,polls,voltage_min,voltage_max,voltage_mean,load_min,"
+                                "load_max,load_mean,charge_min,charge_max,charge_mean,runtime_min,"
+                                "runtime_max,runtime_mean",
+                                "2026-01-01T00:00:00Z,12,118,121.5,119.25,,,,100,100,100,,,",
+                                "2026-01-01T00:01:00Z,12,118,121.5,119.25,,,,100,100,100,,,",
+                            }));
 }
 
 TEST_F(VlnlogTest, UnreadableLocationFailsEveryCommandWithAClearError) {
