@@ -161,6 +161,7 @@ protected:
 // The UPS's primary protects by its policy: every other computer is told first (FSD), and the
 // primary goes down once they have logged out, powering off rather than hibernating.
 TEST_F(NutProtocol, ThePrimaryTellsNutsUpsmonToShutDownFirst) {
+    if (!testenv::NutUpsmon::CanRun()) GTEST_SKIP() << "no mount namespace for NUT's upsmon";
     testenv::NutUpsmon upsmon(upsd.Target(), "monsec", "sec1", false, upsd.dir / "run");
     ASSERT_TRUE(Eventually([&] { return upsmon.LoggedIn(); })) << upsmon.LogText();
     Computer self(log.system.dir.Path().string(), kPrimaryCredentials, nullptr);
@@ -189,6 +190,7 @@ TEST_F(NutProtocol, ThePrimaryTellsNutsUpsmonToShutDownFirst) {
 // NUT's upsmon is the primary; an FSD on utility power, without low battery, has the service
 // log out and protect.
 TEST_F(NutProtocol, ASecondaryProtectsOnThePrimarysFsd) {
+    if (!testenv::NutUpsmon::CanRun()) GTEST_SKIP() << "no mount namespace for NUT's upsmon";
     testenv::NutUpsmon upsmon(upsd.Target(), "monpri", "pri1", true, upsd.dir / "run");
     ASSERT_TRUE(Eventually([&] { return upsmon.LoggedIn(); })) << upsmon.LogText();
     Computer self(log.system.dir.Path().string(), kSecondaryCredentials, "secondary");
@@ -252,6 +254,7 @@ TEST_F(NutProtocol, TwoServicesOnOneUpsGoDownInTurn) {
 // still writes the records; once upsmon has stopped, the service protects again (alone on the
 // UPS, without FSD).
 TEST_F(NutProtocol, BesideNutsUpsmonTheServiceLeavesProtectionToIt) {
+    if (!testenv::NutUpsmon::CanRun()) GTEST_SKIP() << "no mount namespace for NUT's upsmon";
     Computer self(log.system.dir.Path().string(), kPrimaryCredentials, nullptr);
     auto upsmon = std::make_unique<testenv::NutUpsmon>(upsd.Target(), "monpri", "pri1", true,
                                                        log.system.dir / "run");

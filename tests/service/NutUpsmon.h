@@ -43,6 +43,12 @@ public:
             ProcessOptions{.ownProcessGroup = true});
     }
 
+    // upsmon needs a mount namespace of its own, which a container may not grant.
+    static bool CanRun() {
+        return RunProcess({"unshare", "-m", "/bin/true"}).exitCode == 0 &&
+               std::filesystem::exists("/lib/nut/upsmon");
+    }
+
     std::string Log() const { return dir.File("upsmon.log"); }
     std::string LogText() const {
         std::ifstream in(Log());
