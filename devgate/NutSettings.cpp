@@ -95,7 +95,7 @@ std::optional<NutSettings> NutSettingsFromEnvironment() {
         if (!parsed) return std::nullopt;
         settings.target = *parsed;
     }
-    settings.credentialsPath = RootNutCredentialsPath();
+    settings.credentialsPath = SharedNutCredentialsPath();
     if (geteuid() != 0) {
         const std::string chosen = Setting("DEVGATE_NUT_CREDENTIALS", kNutCredentialsValue);
         if (!chosen.empty()) settings.credentialsPath = chosen;
@@ -106,8 +106,17 @@ std::optional<NutSettings> NutSettingsFromEnvironment() {
     return settings;
 }
 
-std::string RootNutCredentialsPath() {
+std::string SharedNutCredentialsPath() {
     return platform::SysRoot() + "/etc/velunder/nut-credentials";
+}
+
+std::string RootNutCredentialsPath() {
+    // The service's own NUT user may do more than the administrators' (log in as the UPS's
+    // primary, turn the UPS off); a NUT set up by hand before it existed keeps the shared file.
+    // Any entry at the name counts, so that a link there is refused rather than passed over.
+    const std::string own = platform::SysRoot() + "/etc/velunder/nut-service-credentials";
+    struct stat st {};
+    return lstat(own.c_str(), &st) == 0 ? own : SharedNutCredentialsPath();
 }
 
 CredentialsStatus LoadNutCredentials(const NutSettings& settings, NutCredentials* credentials) {

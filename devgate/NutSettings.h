@@ -42,9 +42,14 @@ struct NutCredentials {
 
 enum class CredentialsStatus { Ok, Missing, Refused };
 
+// The administrators' credentials file, root:sudo 0640: <system root>/etc/velunder/nut-credentials,
+// the default where the settings name none.
+std::string SharedNutCredentialsPath();
+
 // The file a process running as root takes the credentials from, whatever the settings name:
-// <system root>/etc/velunder/nut-credentials. The settings are written by the administrators'
-// group, who must not make root read a file of its choice.
+// <system root>/etc/velunder/nut-service-credentials (the UPS service's own NUT user) where that
+// name exists, else the shared file. The settings are written by the administrators' group, who
+// must not make root read a file of its choice.
 std::string RootNutCredentialsPath();
 
 // The credentials for the settings' UPS, by the rule for the running user (below). Called just

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <algorithm>
 #include <cerrno>
 #include <iomanip>
 #include <ostream>
@@ -113,6 +115,21 @@ std::vector<std::string> WindowRights() {
     return rights;
 }
 
+// The service's: the primary's login, the UPS's delayed turn-off before a hibernation (and its
+// cancelling) and the alarm's quiet hours.
+std::vector<std::string> ServiceRights() {
+    std::vector<std::string> rights = {"upsmon primary", "actions = SET",
+                                       "instcmds = shutdown.return", "instcmds = shutdown.stop"};
+    for (const auto& command : devgate::Commands()) {
+        const std::string name = command.command;
+        const std::string right = "instcmds = " + name;
+        if (name.starts_with("beeper.") && std::ranges::find(rights, right) == rights.end()) {
+            rights.push_back(right);
+        }
+    }
+    return rights;
+}
+
 void TellConfigured(const std::string& folder, const std::optional<std::string>& mode,
                     const std::vector<std::string>& sections, std::ostream& err) {
     err << "qel-ups-service: NUT is configured already, so nothing was changed.\n"
@@ -121,7 +138,8 @@ void TellConfigured(const std::string& folder, const std::optional<std::string>&
     if (sections.empty()) err << "no UPS";
     for (std::size_t i = 0; i < sections.size(); ++i) err << (i ? ", " : "") << sections[i];
     err << ".\nTo let Velunder use it, add by hand:\n"
-        << "- in upsd.users, a user for the service (upsmon primary, instcmds = shutdown.return)\n"
+        << "- in upsd.users, a user for the service (upsmon primary, actions = SET, instcmds\n"
+        << "  shutdown.return, shutdown.stop and beeper.*)\n"
         << "  and one for the window (actions = SET and the beeper.* and test.battery.start*\n"
         << "  instcmds), then reload upsd;\n"
         << "- the service's as \"user = NAME\" and \"password = SECRET\" lines in\n"
@@ -199,9 +217,8 @@ int SetUpNut(const NutSetupOptions& options, std::ostream& out, std::ostream& er
     const std::string windowPassword = password();
     std::string users =
         Appended(nut.Read("upsd.users").value_or(""),
-                 UserSection(kServiceUser, servicePassword,
-                             {"upsmon primary", "instcmds = shutdown.return"}) +
-                     "\n" + UserSection(kWindowUser, windowPassword, WindowRights()));
+                 UserSection(kServiceUser, servicePassword, ServiceRights()) + "\n" +
+                     UserSection(kWindowUser, windowPassword, WindowRights()));
     if (options.network) {
         users += "\n" + UserSection(kSecondaryUser, password(), {"upsmon secondary"});
     }

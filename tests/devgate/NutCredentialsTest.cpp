@@ -218,6 +218,23 @@ TEST_F(NutRootCredentialsTest, RootReadsOnlyItsOwnFileAndOnlyForATrustedTarget) 
         << "a link is not followed";
 }
 
+// The service's own NUT user, where it was set up, comes before the administrators' shared one.
+TEST_F(NutRootCredentialsTest, RootPrefersTheServicesOwnFile) {
+    root.Sockets({{false, kLoopback4, kPort, 0}});
+    const NutTarget local = *ParseNutTarget("127.0.0.1");
+    root.File("nut-credentials", kGood, 0640);
+    root.File("nut-service-credentials", "user = service\npassword = pw2\n", 0600);
+    NutCredentials credentials;
+    ASSERT_EQ(LoadRootNutCredentials(local, &credentials), CredentialsStatus::Ok);
+    EXPECT_EQ(credentials.user, "service");
+
+    const std::string own = root.Velunder() + "/nut-service-credentials";
+    fs::remove(own);
+    fs::create_symlink(root.Velunder() + "/nut-credentials", own);
+    EXPECT_EQ(LoadRootNutCredentials(local, &credentials), CredentialsStatus::Refused)
+        << "a link at the service's name is refused, not passed over";
+}
+
 // The machine's own socket tables, with real listeners: a private upsd of root, and a user's
 // program in upsd's place.
 TEST(NutRootListenerTest, ARealListenerCountsOnlyWhenItIsRoots) {

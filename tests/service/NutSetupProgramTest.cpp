@@ -150,7 +150,9 @@ public:
         EXPECT_EQ(Read(nut / "ups.conf"), original["ups.conf"] + "\n" + section);
         std::string users = original["upsd.users"] +
                             "\n[velunder-service]\n\tpassword = " + servicePassword +
-                            "\n\tupsmon primary\n\tinstcmds = shutdown.return\n"
+                            "\n\tupsmon primary\n\tactions = SET\n\tinstcmds = shutdown.return\n"
+                            "\tinstcmds = shutdown.stop\n\tinstcmds = beeper.disable\n"
+                            "\tinstcmds = beeper.mute\n\tinstcmds = beeper.enable\n"
                             "\n[velunder-window]\n\tpassword = " +
                             windowPassword +
                             "\n\tactions = SET\n\tinstcmds = beeper.disable\n"
