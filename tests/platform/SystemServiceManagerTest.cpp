@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -87,6 +88,12 @@ struct Case {
     const char* systemdSays;
     bool running;
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    constexpr const char* kPidFiles[] = {"locked", "left behind", "none"};
+    *out << "pid file " << kPidFiles[static_cast<int>(c.pidFile)] << ", systemd says "
+         << c.systemdSays;
+}
 
 class SystemServiceManagerTest : public ::testing::TestWithParam<Case> {
 protected:
