@@ -28,20 +28,23 @@ SystemBus& SystemBus::Shared() {
     return bus;
 }
 
-SystemBus::~SystemBus() {
-    if (m_owner == getpid()) sd_bus_flush_close_unref(m_bus);
+SystemBus::~SystemBus() { Forget(); }
+
+void SystemBus::Forget() {
+    if (m_bus && m_owner == getpid()) sd_bus_flush_close_unref(m_bus);
+    m_bus = nullptr;
 }
 
 sd_bus* SystemBus::Connection() {
     const std::string address = NamedAddress();
-    if (m_owner != getpid() || address != m_address) {
-        // A forked child may not use its parent's connection, nor even close it: the child
-        // makes its own. A process told of another bus (a test's own) asks that one at once.
-        m_bus = nullptr;
+    if (address != m_address) {
+        // A process told of another bus (a test's own) asks that one at once.
+        Forget();
         m_lastTry.reset();
-        m_owner = getpid();
         m_address = address;
     }
+    // A forked child may not use its parent's connection, nor even close it: it makes its own.
+    if (m_bus && m_owner != getpid()) m_bus = nullptr;
     if (m_bus) return m_bus;
     const auto now = Clock::Now();
     // A clock set back counts as a minute gone, lest the bus be never tried again.
@@ -51,12 +54,13 @@ sd_bus* SystemBus::Connection() {
         m_bus = nullptr;
         return nullptr;
     }
+    m_owner = getpid();
     sd_bus_set_method_call_timeout(m_bus, kBusTimeoutUsec);
     return m_bus;
 }
 
 void SystemBus::ForgetIfClosed() {
-    if (m_bus && sd_bus_is_open(m_bus) <= 0) m_bus = sd_bus_flush_close_unref(m_bus);
+    if (m_bus && sd_bus_is_open(m_bus) <= 0) Forget();
 }
 
 std::optional<std::string> SystemBus::Call(const char* service, const char* path,

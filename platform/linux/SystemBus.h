@@ -52,11 +52,12 @@ private:
     sd_bus* Connection();
     // Forgets a connection the bus has closed, so that the next question connects again.
     void ForgetIfClosed();
+    void Forget();
 
     // sd-bus connections are not to be shared between threads without a lock.
     std::mutex m_mutex;
     sd_bus* m_bus = nullptr;
-    pid_t m_owner = 0;      // sd-bus refuses a connection made by the parent of a forked child
+    pid_t m_owner = 0;      // sd-bus refuses a connection made by a forked child's parent
     std::string m_address;  // the address the connection was made (or tried) for
     std::optional<std::chrono::system_clock::time_point> m_lastTry;
 };
