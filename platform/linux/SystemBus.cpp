@@ -35,7 +35,7 @@ void SystemBus::Forget() {
     m_bus = nullptr;
 }
 
-sd_bus* SystemBus::Connection() {
+sd_bus* SystemBus::Connection(Retry retry) {
     const std::string address = NamedAddress();
     if (address != m_address) {
         // A process told of another bus (a test's own) asks that one at once.
@@ -48,7 +48,8 @@ sd_bus* SystemBus::Connection() {
     if (m_bus) return m_bus;
     const auto now = Clock::Now();
     // A clock set back counts as a minute gone, lest the bus be never tried again.
-    if (m_lastTry && now >= *m_lastTry && now - *m_lastTry < kRetryAfter) return nullptr;
+    const bool waiting = m_lastTry && now >= *m_lastTry && now - *m_lastTry < kRetryAfter;
+    if (waiting && retry == Retry::OnceAMinute) return nullptr;
     m_lastTry = now;
     if (sd_bus_open_system(&m_bus) < 0) {
         m_bus = nullptr;
@@ -87,7 +88,7 @@ std::optional<std::string> SystemBus::Call(const char* service, const char* path
 bool SystemBus::CallWithFlag(const char* service, const char* path, const char* interface,
                              const char* method, bool flag) {
     const std::lock_guard lock(m_mutex);
-    sd_bus* bus = Connection();
+    sd_bus* bus = Connection(Retry::Now);
     if (!bus) return false;
     sd_bus_error error = SD_BUS_ERROR_NULL;
     const int called = sd_bus_call_method(bus, service, path, interface, method, &error, nullptr,

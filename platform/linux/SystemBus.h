@@ -31,6 +31,8 @@ public:
                                     const char* method, const char* replyType,
                                     const char* argument = nullptr);
     // A method call with one boolean argument and no reply value; false when the call fails.
+    // Such calls are requests that act (hibernate, power off): rare, and never to be lost to the
+    // wait between tries, so without a connection they try one at once.
     bool CallWithFlag(const char* service, const char* path, const char* interface,
                       const char* method, bool flag);
     std::optional<std::string> StringProperty(const char* service, const char* path,
@@ -47,9 +49,10 @@ private:
     SystemBus() = default;
     ~SystemBus();
 
-    // The connection, made now if there is none and the last try is a minute old; nullptr when
-    // there is none. Called with m_mutex held.
-    sd_bus* Connection();
+    enum class Retry { OnceAMinute, Now };
+    // The connection, made now if there is none and the last try is a minute old (or at once for
+    // Retry::Now); nullptr when there is none. Called with m_mutex held.
+    sd_bus* Connection(Retry retry = Retry::OnceAMinute);
     // Forgets a connection the bus has closed, so that the next question connects again.
     void ForgetIfClosed();
     void Forget();

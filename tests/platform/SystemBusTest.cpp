@@ -8,7 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/PowerInfo.h"
+#include "platform/linux/LogindPower.h"
 #include "platform/linux/SystemBus.h"
+#include "tests/service/FakeLogind.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/PrivateSystemBus.h"
 #include "tests/support/TestEnv.h"
@@ -58,6 +61,23 @@ TEST(SystemBusTest, ABusThatAppearsIsTriedOnlyAMinuteAfterTheLastTry) {
     }
     clock.Advance(2s);
     EXPECT_NE(AskBusId(), std::nullopt) << "a minute after the first try";
+}
+
+// A request that acts cannot wait for the minute: power may be failing.
+TEST(SystemBusTest, ARequestToPowerOffTriesTheBusAtOnce) {
+    testenv::ScopedFakeClock clock(kStart);
+    testenv::ScopedEnv env;
+    testenv::PrivateSystemBus bus{env, "DBUS_SYSTEM_BUS_ADDRESS", Starts::Later};
+    EXPECT_EQ(platform::AskLogindCanHibernate(), std::nullopt) << "no bus yet";
+    bus.Start();
+    if (!bus.Running()) GTEST_SKIP() << "no dbus-daemon";
+    testenv::FakeLogind logind(true);
+    ASSERT_TRUE(logind.Start());
+
+    clock.Advance(5s);
+    EXPECT_EQ(platform::AskLogindCanHibernate(), std::nullopt) << "a question waits the minute";
+    EXPECT_TRUE(platform::logind::PowerOff());
+    EXPECT_EQ(logind.powerOffs(), 1);
 }
 
 TEST(SystemBusTest, OneConnectionServesEveryQuestion) {
