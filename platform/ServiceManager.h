@@ -1,7 +1,7 @@
 #pragma once
-// Whether a system service runs. systemd, asked over the system bus, answers for the units it
-// knows; a service it does not know, or a machine without systemd, is asked through the pid file
-// that the service keeps locked while it runs.
+// Whether a system service runs: the pid file that the service keeps locked while it runs
+// answers whenever it can be read; systemd, asked over the system bus, answers only where it
+// cannot (no pid file yet, or a run folder this user may not read).
 
 #include <string>
 
@@ -35,6 +35,10 @@ public:
     static bool IsPidFileLocked(const std::string& path);
 
 private:
+    // Unreadable: no such file, or one this user may not open.
+    enum class PidFileState { Locked, Unlocked, Unreadable };
+    static PidFileState ReadPidFile(const std::string& path);
+
     std::string m_runDir;
     bool m_askSystemd;
 };

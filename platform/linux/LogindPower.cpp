@@ -12,7 +12,7 @@ constexpr const char* kManager = "org.freedesktop.login1.Manager";
 
 // interactive = false: nobody is there to answer a question during a power failure.
 bool Request(const char* method) {
-    SystemBus bus;
+    SystemBus& bus = SystemBus::Shared();
     return bus.CallWithFlag(kService, kPath, kManager, method, false);
 }
 

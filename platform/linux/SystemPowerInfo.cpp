@@ -85,8 +85,7 @@ std::optional<resume::Target> TargetOf(int file) {
 }  // namespace
 
 std::optional<std::string> AskLogindCanHibernate() {
-    SystemBus bus;
-    if (!bus.Connected()) return std::nullopt;
+    SystemBus& bus = SystemBus::Shared();
     return bus.Call("org.freedesktop.login1", "/org/freedesktop/login1",
                     "org.freedesktop.login1.Manager", "CanHibernate", "s");
 }

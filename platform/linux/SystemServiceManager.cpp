@@ -1,4 +1,4 @@
-// Whether a service runs, as systemd tells over the system bus, or its locked pid file.
+// Whether a service runs, as its locked pid file tells, or systemd over the system bus.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -14,13 +14,13 @@ namespace platform {
 namespace {
 
 // The answer of systemd for one unit, or nothing when it cannot answer (no bus, no systemd, a
-// unit it has not loaded): the caller then asks the pid file.
+// unit it has not loaded).
 enum class UnitAnswer { Running, NotRunning, Unknown };
 
 UnitAnswer AskSystemd(const std::string& unit) {
     constexpr const char* kSystemd = "org.freedesktop.systemd1";
     constexpr const char* kUnit = "org.freedesktop.systemd1.Unit";
-    SystemBus bus;
+    SystemBus& bus = SystemBus::Shared();
     // GetUnit fails for units systemd has not loaded: such a service is not one it manages now.
     const auto objectPath =
         bus.Call(kSystemd, "/org/freedesktop/systemd1", "org.freedesktop.systemd1.Manager",
@@ -41,16 +41,23 @@ SystemServiceManager::SystemServiceManager(std::string runDir, bool askSystemd)
 bool SystemServiceManager::IsRunning(const std::string& serviceName) {
     const std::string base = UnitBaseName(serviceName);
     if (base.empty() || base.find('/') != std::string::npos) return false;
-    if (m_askSystemd) {
-        const UnitAnswer answer = AskSystemd(base + ".service");
-        if (answer != UnitAnswer::Unknown) return answer == UnitAnswer::Running;
-    }
-    return IsPidFileLocked(m_runDir + "/" + base + ".pid");
+    // The pid file settles it whenever it can be read: the service takes its lock before
+    // anything else, under systemd too, and never runs without it, and the lock ends with the
+    // process however it ends. It costs no bus round trip, so a poll sees a start or a stop at
+    // once. Only a pid file that cannot be read (none yet, or a run folder this user may not
+    // see) leaves the question to systemd.
+    const PidFileState pidFile = ReadPidFile(m_runDir + "/" + base + ".pid");
+    if (pidFile != PidFileState::Unreadable) return pidFile == PidFileState::Locked;
+    return m_askSystemd && AskSystemd(base + ".service") == UnitAnswer::Running;
 }
 
 bool SystemServiceManager::IsPidFileLocked(const std::string& path) {
+    return ReadPidFile(path) == PidFileState::Locked;
+}
+
+SystemServiceManager::PidFileState SystemServiceManager::ReadPidFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
+    if (fd < 0) return PidFileState::Unreadable;
     bool locked = false;
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         locked = (errno == EWOULDBLOCK);
@@ -63,7 +70,7 @@ bool SystemServiceManager::IsPidFileLocked(const std::string& path) {
         locked = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
     }
     ::close(fd);
-    return locked;
+    return locked ? PidFileState::Locked : PidFileState::Unlocked;
 }
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 namespace platform {
 
 bool IsSystemGoingDown() {
-    SystemBus bus;
+    SystemBus& bus = SystemBus::Shared();
     return bus.StringProperty("org.freedesktop.systemd1", "/org/freedesktop/systemd1",
                               "org.freedesktop.systemd1.Manager", "SystemState") == "stopping";
 }
