@@ -132,6 +132,7 @@ SqliteHive::SqliteHive(std::string path, mode_t folderMode, Trust trust)
 SqliteHive::~SqliteHive() { Close(); }
 
 void SqliteHive::Close() {
+    m_statements.Clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_busyTimeoutMs = -1;
@@ -349,7 +350,7 @@ RegResult SqliteHive::Run(Mode mode, RegWait wait, const std::function<bool(RegT
     RegResult result = Open(mode, &missing);
     if (result != RegResult::Ok) return result;
     if (missing) {
-        SqliteRegTransaction empty(nullptr, false);
+        SqliteRegTransaction empty(nullptr, nullptr, false);
         const bool keep = fn(empty);
         if (empty.Failed()) return Unavailable(empty.Error());
         return keep ? RegResult::Ok : RegResult::RolledBack;
@@ -373,7 +374,7 @@ RegResult SqliteHive::Run(Mode mode, RegWait wait, const std::function<bool(RegT
     result = Prepare("main", m_path, mode, &empty);
     if (result != RegResult::Ok) return result;
 
-    SqliteRegTransaction transaction(empty ? nullptr : m_db, mode == Mode::Write);
+    SqliteRegTransaction transaction(empty ? nullptr : m_db, &m_statements, mode == Mode::Write);
     const bool keep = fn(transaction);
     if (transaction.Failed()) {
         return result = FromTransactionError(transaction.Busy(), transaction.Error());
@@ -420,8 +421,8 @@ RegResult SqliteHive::RunTogether(
     if (result == RegResult::Ok) result = Prepare(kAttached, other.m_path, Mode::Write, &empty);
     if (result != RegResult::Ok) return result;
 
-    SqliteRegTransaction mine(m_db, true);
-    SqliteRegTransaction theirs(m_db, true, kAttached);
+    SqliteRegTransaction mine(m_db, &m_statements, true);
+    SqliteRegTransaction theirs(m_db, &m_statements, true, kAttached);
     const bool keep = fn(mine, theirs);
     for (const SqliteRegTransaction* t : {&mine, &theirs}) {
         if (t->Failed()) return FromTransactionError(t->Busy(), t->Error());

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/RegistryStore.h"
+#include "platform/SqliteStatementCache.h"
 
 struct sqlite3;
 
@@ -87,7 +88,8 @@ private:
     mode_t m_folderMode;
     Trust m_trust;
     sqlite3* m_db = nullptr;
-    dev_t m_device = 0;  // the file the connection has open
+    SqliteStatementCache m_statements;  // compiled on m_db, finalised before it closes
+    dev_t m_device = 0;                 // the file the connection has open
     ino_t m_inode = 0;
     bool m_schemaSeen = false;
     bool m_lastBusy = false;  // the last call met a busy store
