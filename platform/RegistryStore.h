@@ -154,4 +154,18 @@ private:
     std::string m_error;
 };
 
+// While one lives, this thread's reads of each store file share one read transaction: one lock
+// round and one look at the file's identity for all of them, and values that agree with each
+// other. Values are still read afresh by the next snapshot. The read lock it holds keeps every
+// other program's change from committing, so a snapshot covers reads alone: it ends with the
+// object, or at the first write of this thread (which would otherwise wait on its own read),
+// and must never last across a wait, an event loop or a dialog. Snapshots nest.
+class RegistryReadSnapshot {
+public:
+    RegistryReadSnapshot();
+    ~RegistryReadSnapshot();
+    RegistryReadSnapshot(const RegistryReadSnapshot&) = delete;
+    RegistryReadSnapshot& operator=(const RegistryReadSnapshot&) = delete;
+};
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/RegistryStore.h"
 #include "tests/support/Files.h"
@@ -396,6 +397,37 @@ TEST_F(RegistryStoreTest, KeptStatementsLeaveTheStoreUnlockedBetweenCalls) {
     }
     EXPECT_EQ(DwordAt(store, "K\\Sub", "v"), 1u);
     EXPECT_EQ(store.GetValue("K", "missing", &value), RegResult::NotFound);
+}
+
+// The reads inside a snapshot share one read transaction: no other program commits a change
+// while it lasts, the next snapshot reads afresh, and a write of this thread ends the snapshot
+// rather than waiting on its own read.
+TEST_F(RegistryStoreTest, ASnapshotHoldsOneReadUntilItEndsOrThisThreadWrites) {
+    RegistryStore store(RegHive::CurrentUser, StorePath());
+    ASSERT_EQ(store.SetValue("K", "v", RegValue::Dword(1)), RegResult::Ok);
+    auto anotherProgramMayWrite = [&] {
+        return testenv::StoreLock(StorePath(), testenv::StoreLock::Kind::Exclusive).Held();
+    };
+    {
+        platform::RegistryReadSnapshot snapshot;
+        EXPECT_EQ(DwordAt(store, "K", "v"), 1u);
+        EXPECT_FALSE(anotherProgramMayWrite());
+        EXPECT_TRUE(store.KeyExists("K"));
+    }
+    EXPECT_TRUE(anotherProgramMayWrite());
+
+    std::thread([&] {
+        RegistryStore other(RegHive::CurrentUser, StorePath());
+        EXPECT_EQ(other.SetValue("K", "v", RegValue::Dword(2)), RegResult::Ok);
+    }).join();
+    {
+        platform::RegistryReadSnapshot snapshot;
+        EXPECT_EQ(DwordAt(store, "K", "v"), 2u);
+        EXPECT_EQ(store.SetValue("K", "v", RegValue::Dword(3)), RegResult::Ok);
+        EXPECT_TRUE(anotherProgramMayWrite());
+        EXPECT_EQ(DwordAt(store, "K", "v"), 3u);
+    }
+    EXPECT_TRUE(anotherProgramMayWrite());
 }
 
 // Another program holding the store locked gives Busy, told apart from a missing value and from
