@@ -4,6 +4,18 @@
 #include "core/SettingsKeys.h"
 #include "core/StatusWord.h"
 
+namespace {
+
+bool TerminateRequested() {
+    // Opening the key and reading the value share one read of each store.
+    platform::RegistryReadSnapshot snapshot;
+    CRegistryKey shutdown(settings::kShutdownKey, HKEY_LOCAL_MACHINE, false);
+    std::uint32_t terminate = 0;
+    return shutdown.ReadDword(settings::kTerminate, &terminate) && terminate != 0;
+}
+
+}  // namespace
+
 PollCycle::PollCycle(PollHost& host) : m_host(host) {}
 
 void PollCycle::Start() {
@@ -17,13 +29,7 @@ bool PollCycle::OnTimer(int timerId) {
 }
 
 void PollCycle::Tick() {
-    {
-        CRegistryKey shutdown(settings::kShutdownKey, HKEY_LOCAL_MACHINE, false);
-        std::uint32_t terminate = 0;
-        if (shutdown.ReadDword(settings::kTerminate, &terminate) && terminate != 0) {
-            m_host.PostQuit(0);
-        }
-    }
+    if (TerminateRequested()) m_host.PostQuit(0);
 
     m_generator.GetUPSEvents(m_events);
     m_generator.GetSnapshotHandle(&m_snapshot);

@@ -19,18 +19,26 @@ std::uint32_t SettingBit(const char* key, const char* name, bool (*test)(std::ui
 bool IsOne(std::uint32_t v) { return v == 1; }
 bool IsNonZero(std::uint32_t v) { return v != 0; }
 
+// The bits the settings give. They share one read of each store, which ends before the device
+// is asked anything (asking it may wait on the device).
+std::uint32_t SettingBits(std::uint32_t previousWord) {
+    platform::RegistryReadSnapshot snapshot;
+    return SettingBit(settings::kTechnicalDataKey, settings::kNormalVoltageUPS, IsNonZero,
+                      StatusNormalVoltageUps, previousWord) |
+           SettingBit(settings::kSettingsKey, settings::kAdvancedUPS, IsOne, StatusAdvancedUps,
+                      previousWord) |
+           SettingBit(settings::kTechnicalDataKey, settings::kTestUsage, IsOne, StatusSelfTestInUse,
+                      previousWord) |
+           SettingBit(settings::kTechnicalDataKey, settings::kLongrunUPS, IsNonZero,
+                      StatusLongRuntimeUps, previousWord);
+}
+
 }  // namespace
 
 std::uint32_t ComputeStatusWord(CEventGenerator& generator, const CUPSData* snapshot,
                                 std::uint32_t previousWord) {
     if (!snapshot) return 0;
-    std::uint32_t word = 0;
-    word |= SettingBit(settings::kTechnicalDataKey, settings::kNormalVoltageUPS, IsNonZero,
-                       StatusNormalVoltageUps, previousWord);
-    word |= SettingBit(settings::kSettingsKey, settings::kAdvancedUPS, IsOne, StatusAdvancedUps,
-                       previousWord);
-    word |= SettingBit(settings::kTechnicalDataKey, settings::kTestUsage, IsOne,
-                       StatusSelfTestInUse, previousWord);
+    std::uint32_t word = SettingBits(previousWord);
 
     // Only a device that reports equal bounds for the first transfer point has a fixed one.
     double maxVolts = 0, minVolts = 0;
@@ -39,8 +47,6 @@ std::uint32_t ComputeStatusWord(CEventGenerator& generator, const CUPSData* snap
                        maxVolts == minVolts;
     if (!fixed) word |= StatusTransferAdjustable;
 
-    word |= SettingBit(settings::kTechnicalDataKey, settings::kLongrunUPS, IsNonZero,
-                       StatusLongRuntimeUps, previousWord);
     double unused = 0;
     if (generator.GetDataItem(OutletSetting1, &unused) == RESULT_OK) word |= StatusOutletControl;
     if (MayChangeSettings()) word |= StatusMayChangeSettings;

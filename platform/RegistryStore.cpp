@@ -149,6 +149,10 @@ RegResult RegistryStore::TransactTogether(
 
 const std::string& RegistryStore::LastError() const { return m_error; }
 
+RegistryReadSnapshot::RegistryReadSnapshot() { SqliteHive::BeginSharedReads(); }
+
+RegistryReadSnapshot::~RegistryReadSnapshot() { SqliteHive::EndSharedReads(); }
+
 bool RegistryStore::KeyExists(const std::string& key) {
     bool exists = false;
     const RegResult run = Read([&](RegTransaction& t) {

@@ -1,9 +1,11 @@
 #pragma once
 // The settings store: a registry-like tree of keys and typed values, one SQLite file per hive.
 // Key paths ("SOFTWARE\\QEL\\...") and value names compare case-insensitively and keep their case.
-// Several processes may use one hive at once; every call is one transaction. Each thread keeps
-// one connection per hive file and reuses it, so store objects are cheap; values are still read
-// from the file at every call. One object serves one thread at a time.
+// Several processes may use one hive at once; every call is one transaction, except that the
+// reads of a thread share one while a RegistryReadSnapshot lives. Each thread keeps one
+// connection per hive file and reuses it with its compiled statements, so store objects are
+// cheap; values are still read from the file at every call (or snapshot). One object serves one
+// thread at a time.
 // The installed machine store's folder is writable by the administrators' group, so a process
 // running as root only reads it there: never through a link, never waiting on a FIFO, and a
 // change another program left unfinished reads as Busy instead of being rolled back by root.
@@ -152,6 +154,20 @@ private:
     std::string m_path;
     std::string m_servicePath;  // "" when no service hive is read first
     std::string m_error;
+};
+
+// While one lives, this thread's reads of each store file share one read transaction: one lock
+// round and one look at the file's identity for all of them, and values that agree with each
+// other. Values are still read afresh by the next snapshot. The read lock it holds keeps every
+// other program's change from committing, so a snapshot covers reads alone: it ends with the
+// object, or at the first write of this thread (which would otherwise wait on its own read),
+// and must never last across a wait, an event loop or a dialog. Snapshots nest.
+class RegistryReadSnapshot {
+public:
+    RegistryReadSnapshot();
+    ~RegistryReadSnapshot();
+    RegistryReadSnapshot(const RegistryReadSnapshot&) = delete;
+    RegistryReadSnapshot& operator=(const RegistryReadSnapshot&) = delete;
 };
 
 }  // namespace platform

@@ -107,16 +107,42 @@ void OpenFilesWithoutWaiting() {
     });
 }
 
+// The connections of this thread that hold a shared read transaction, while reads are shared.
+struct SharedReads {
+    int depth = 0;
+    std::vector<std::shared_ptr<SqliteHive>> held;
+};
+
+SharedReads& SharedReadsOfThisThread() {
+    thread_local SharedReads reads;
+    return reads;
+}
+
 }  // namespace
+
+void SqliteHive::BeginSharedReads() { ++SharedReadsOfThisThread().depth; }
+
+void SqliteHive::EndSharedReads() {
+    SharedReads& reads = SharedReadsOfThisThread();
+    if (reads.depth > 0 && --reads.depth == 0) EndHeldReads();
+}
+
+void SqliteHive::EndHeldReads() {
+    std::vector<std::shared_ptr<SqliteHive>> held;
+    held.swap(SharedReadsOfThisThread().held);
+    for (const auto& hive : held) hive->EndShared();
+}
 
 std::shared_ptr<SqliteHive> SqliteHive::ForThisThread(const std::string& path, mode_t folderMode,
                                                       Trust trust) {
     // Most recently used first. A connection somebody still holds is in use further up the
     // stack (a call made from inside another call's callback) and cannot begin a second
-    // transaction; such a caller gets a connection of its own.
+    // transaction; such a caller gets a connection of its own. The list of shared reads holding
+    // a connection does not count as using it.
     thread_local std::vector<std::shared_ptr<SqliteHive>> connections;
     const auto found = std::find_if(connections.begin(), connections.end(), [&](const auto& hive) {
-        return hive->m_path == path && hive->m_trust == trust && hive.use_count() == 1;
+        return hive->m_path == path && hive->m_trust == trust &&
+               hive.use_count() == (hive->m_shared ? 2 : 1);
     });
     std::shared_ptr<SqliteHive> hive =
         found != connections.end() ? *found : std::make_shared<SqliteHive>(path, folderMode, trust);
@@ -132,6 +158,7 @@ SqliteHive::SqliteHive(std::string path, mode_t folderMode, Trust trust)
 SqliteHive::~SqliteHive() { Close(); }
 
 void SqliteHive::Close() {
+    m_statements.Clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_busyTimeoutMs = -1;
@@ -343,13 +370,15 @@ void SqliteHive::RollbackIfOpen() {
 }
 
 RegResult SqliteHive::Run(Mode mode, RegWait wait, const std::function<bool(RegTransaction&)>& fn) {
+    if (mode == Mode::Read && SharedReadsOfThisThread().depth > 0) return RunShared(wait, fn);
+    if (mode == Mode::Write) EndHeldReads();
     m_error.clear();
     CloseIfReplaced();
     bool missing = false;
     RegResult result = Open(mode, &missing);
     if (result != RegResult::Ok) return result;
     if (missing) {
-        SqliteRegTransaction empty(nullptr, false);
+        SqliteRegTransaction empty(nullptr, nullptr, false);
         const bool keep = fn(empty);
         if (empty.Failed()) return Unavailable(empty.Error());
         return keep ? RegResult::Ok : RegResult::RolledBack;
@@ -373,7 +402,7 @@ RegResult SqliteHive::Run(Mode mode, RegWait wait, const std::function<bool(RegT
     result = Prepare("main", m_path, mode, &empty);
     if (result != RegResult::Ok) return result;
 
-    SqliteRegTransaction transaction(empty ? nullptr : m_db, mode == Mode::Write);
+    SqliteRegTransaction transaction(empty ? nullptr : m_db, &m_statements, mode == Mode::Write);
     const bool keep = fn(transaction);
     if (transaction.Failed()) {
         return result = FromTransactionError(transaction.Busy(), transaction.Error());
@@ -382,9 +411,59 @@ RegResult SqliteHive::Run(Mode mode, RegWait wait, const std::function<bool(RegT
     return result = Commit();
 }
 
+RegResult SqliteHive::RunShared(RegWait wait, const std::function<bool(RegTransaction&)>& fn) {
+    m_error.clear();
+    if (!m_shared) {
+        const RegResult begun = BeginShared(wait);
+        if (begun != RegResult::Ok) return begun;
+    }
+    SqliteRegTransaction transaction(m_sharedEmpty ? nullptr : m_db, &m_statements, false);
+    const bool keep = fn(transaction);
+    if (transaction.Failed()) {
+        EndShared();
+        const RegResult result = FromTransactionError(transaction.Busy(), transaction.Error());
+        m_lastBusy = result == RegResult::Busy;
+        return result;
+    }
+    return keep ? RegResult::Ok : RegResult::RolledBack;
+}
+
+RegResult SqliteHive::BeginShared(RegWait wait) {
+    // The file's identity is looked at once, as the transaction begins: a file replaced while it
+    // lasts is seen by the next one.
+    CloseIfReplaced();
+    bool missing = false;
+    RegResult result = Open(Mode::Read, &missing);
+    if (result != RegResult::Ok) return result;
+    if (!missing) {
+        ApplyWait(wait);
+        result = Begin(Mode::Read);
+        bool empty = false;
+        if (result == RegResult::Ok) result = Prepare("main", m_path, Mode::Read, &empty);
+        m_lastBusy = result == RegResult::Busy;
+        if (result != RegResult::Ok) {
+            RollbackIfOpen();
+            return result;
+        }
+        missing = empty;
+    }
+    m_shared = true;
+    m_sharedEmpty = missing;
+    SharedReadsOfThisThread().held.push_back(shared_from_this());
+    return RegResult::Ok;
+}
+
+void SqliteHive::EndShared() {
+    // A read transaction changes nothing: ending it either way releases the lock.
+    RollbackIfOpen();
+    m_shared = false;
+    m_sharedEmpty = false;
+}
+
 RegResult SqliteHive::RunTogether(
     const SqliteHive& other,
     const std::function<bool(RegTransaction& mine, RegTransaction& theirs)>& fn) {
+    EndHeldReads();
     m_error.clear();
     bool missing = false;
     RegResult result = Open(Mode::Write, &missing);
@@ -420,8 +499,8 @@ RegResult SqliteHive::RunTogether(
     if (result == RegResult::Ok) result = Prepare(kAttached, other.m_path, Mode::Write, &empty);
     if (result != RegResult::Ok) return result;
 
-    SqliteRegTransaction mine(m_db, true);
-    SqliteRegTransaction theirs(m_db, true, kAttached);
+    SqliteRegTransaction mine(m_db, &m_statements, true);
+    SqliteRegTransaction theirs(m_db, &m_statements, true, kAttached);
     const bool keep = fn(mine, theirs);
     for (const SqliteRegTransaction* t : {&mine, &theirs}) {
         if (t->Failed()) return FromTransactionError(t->Busy(), t->Error());

@@ -11,12 +11,13 @@
 #include <string>
 
 #include "platform/RegistryStore.h"
+#include "platform/SqliteStatementCache.h"
 
 struct sqlite3;
 
 namespace platform {
 
-class SqliteHive {
+class SqliteHive : public std::enable_shared_from_this<SqliteHive> {
 public:
     enum class Mode { Read, Write };
 
@@ -57,9 +58,21 @@ public:
 
     const std::string& LastError() const { return m_error; }
 
+    // Between these, the reads of this thread share one read transaction per connection, begun
+    // at the first read of each and ended by EndSharedReads or by a write of this thread (which
+    // would otherwise wait on its own read). Pairs nest.
+    static void BeginSharedReads();
+    static void EndSharedReads();
+
 private:
     enum class Content { Ours, Empty, Foreign };
 
+    // A read inside the thread's shared read transaction of this connection.
+    RegResult RunShared(RegWait wait, const std::function<bool(RegTransaction&)>& fn);
+    RegResult BeginShared(RegWait wait);
+    void EndShared();
+    // Ends the shared read transaction of every connection of this thread.
+    static void EndHeldReads();
     RegResult Open(Mode mode, bool* missing);
     // Whether the file may be opened: a regular file, or missing (*missing; a write then makes
     // its folders).
@@ -87,10 +100,13 @@ private:
     mode_t m_folderMode;
     Trust m_trust;
     sqlite3* m_db = nullptr;
-    dev_t m_device = 0;  // the file the connection has open
+    SqliteStatementCache m_statements;  // compiled on m_db, finalised before it closes
+    dev_t m_device = 0;                 // the file the connection has open
     ino_t m_inode = 0;
     bool m_schemaSeen = false;
-    bool m_lastBusy = false;  // the last call met a busy store
+    bool m_lastBusy = false;     // the last call met a busy store
+    bool m_shared = false;       // a shared read transaction is open (or the file was missing)
+    bool m_sharedEmpty = false;  // what it reads holds no store
     RegWait m_wait = RegWait::Full;
     int m_busyTimeoutMs = -1;  // as last given to SQLite
     std::string m_error;

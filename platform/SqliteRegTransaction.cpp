@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "platform/RegKeyPath.h"
-#include "platform/SqliteStatement.h"
 
 namespace platform {
 
@@ -30,15 +29,16 @@ std::string DescendantsTo(const std::string& fold) { return fold + ']'; }
 
 }  // namespace
 
-SqliteRegTransaction::SqliteRegTransaction(sqlite3* db, bool writable, std::string schema)
-    : m_db(db), m_writable(writable), m_schema(std::move(schema)) {}
+SqliteRegTransaction::SqliteRegTransaction(sqlite3* db, SqliteStatementCache* statements,
+                                           bool writable, std::string schema)
+    : m_db(db), m_statements(statements), m_writable(writable), m_schema(std::move(schema)) {}
 
-std::string SqliteRegTransaction::Sql(const char* sql) const {
+SqliteStatement SqliteRegTransaction::Statement(const char* sql) {
     std::string text = sql;
     for (std::size_t at = text.find("{}"); at != std::string::npos; at = text.find("{}", at)) {
         text.replace(at, 2, m_schema);
     }
-    return text;
+    return SqliteStatement(*m_statements, m_db, text);
 }
 
 RegResult SqliteRegTransaction::Fail(const std::string& what) {
@@ -60,7 +60,7 @@ bool SqliteRegTransaction::CanWrite() {
 }
 
 RegResult SqliteRegTransaction::FindKey(const std::string& fold) {
-    SqliteStatement find(m_db, Sql("SELECT 1 FROM {}.reg_keys WHERE fold = ?1").c_str());
+    SqliteStatement find = Statement("SELECT 1 FROM {}.reg_keys WHERE fold = ?1");
     switch (find.Bind(1, fold).Step()) {
         case SQLITE_ROW:
             return RegResult::Ok;
@@ -88,10 +88,9 @@ RegResult SqliteRegTransaction::CreateKey(const std::string& key, bool* created)
     for (const auto& component : parsed->components) {
         std::string fold = parent.empty() ? RegKeyPath::Fold(component)
                                           : parent + '\\' + RegKeyPath::Fold(component);
-        SqliteStatement insert(m_db,
-                               Sql("INSERT INTO {}.reg_keys(fold, parent, name) VALUES(?1, ?2, ?3) "
-                                   "ON CONFLICT(fold) DO NOTHING")
-                                   .c_str());
+        SqliteStatement insert = Statement(
+            "INSERT INTO {}.reg_keys(fold, parent, name) VALUES(?1, ?2, ?3) "
+            "ON CONFLICT(fold) DO NOTHING");
         if (insert.Bind(1, fold).Bind(2, parent).Bind(3, component).Step() != SQLITE_DONE) {
             return Fail("creating a key");
         }
@@ -107,8 +106,8 @@ RegResult SqliteRegTransaction::GetValue(const std::string& key, const std::stri
     const auto parsed = Parse(key);
     if (!parsed || !RegKeyPath::IsValidValueName(name) || !out) return RegResult::InvalidArgument;
     if (!m_db || parsed->IsRoot()) return RegResult::NotFound;
-    SqliteStatement select(
-        m_db, Sql("SELECT type, data FROM {}.reg_values WHERE key = ?1 AND fold = ?2").c_str());
+    SqliteStatement select =
+        Statement("SELECT type, data FROM {}.reg_values WHERE key = ?1 AND fold = ?2");
     switch (select.Bind(1, parsed->fold).Bind(2, RegKeyPath::Fold(name)).Step()) {
         case SQLITE_ROW:
             out->type = static_cast<RegType>(select.Int(0));
@@ -130,10 +129,9 @@ RegResult SqliteRegTransaction::SetValue(const std::string& key, const std::stri
     const RegResult created = CreateKey(key, nullptr);
     if (created != RegResult::Ok) return created;
     // An existing value keeps the case of its name, as the registry does.
-    SqliteStatement upsert(m_db, Sql("INSERT INTO {}.reg_values(key, fold, name, type, data) "
-                                     "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(key, fold) "
-                                     "DO UPDATE SET type = excluded.type, data = excluded.data")
-                                     .c_str());
+    SqliteStatement upsert = Statement(
+        "INSERT INTO {}.reg_values(key, fold, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+        "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
     upsert.Bind(1, parsed->fold).Bind(2, RegKeyPath::Fold(name)).Bind(3, name);
     upsert.Bind(4, static_cast<std::int64_t>(value.type)).Bind(5, value.data);
     if (upsert.Step() != SQLITE_DONE) return Fail("writing a value");
@@ -145,8 +143,7 @@ RegResult SqliteRegTransaction::DeleteValue(const std::string& key, const std::s
     if (!parsed || !RegKeyPath::IsValidValueName(name)) return RegResult::InvalidArgument;
     if (!CanWrite()) return RegResult::StoreUnavailable;
     if (parsed->IsRoot()) return RegResult::NotFound;
-    SqliteStatement remove(m_db,
-                           Sql("DELETE FROM {}.reg_values WHERE key = ?1 AND fold = ?2").c_str());
+    SqliteStatement remove = Statement("DELETE FROM {}.reg_values WHERE key = ?1 AND fold = ?2");
     if (remove.Bind(1, parsed->fold).Bind(2, RegKeyPath::Fold(name)).Step() != SQLITE_DONE) {
         return Fail("deleting a value");
     }
@@ -161,13 +158,13 @@ RegResult SqliteRegTransaction::DeleteKey(const std::string& key) {
     if (found != RegResult::Ok) return found;
     const std::string from = DescendantsFrom(parsed->fold);
     const std::string to = DescendantsTo(parsed->fold);
-    SqliteStatement keys(
-        m_db, Sql("DELETE FROM {}.reg_keys WHERE fold = ?1 OR (fold >= ?2 AND fold < ?3)").c_str());
+    SqliteStatement keys =
+        Statement("DELETE FROM {}.reg_keys WHERE fold = ?1 OR (fold >= ?2 AND fold < ?3)");
     if (keys.Bind(1, parsed->fold).Bind(2, from).Bind(3, to).Step() != SQLITE_DONE) {
         return Fail("deleting a key");
     }
-    SqliteStatement values(
-        m_db, Sql("DELETE FROM {}.reg_values WHERE key = ?1 OR (key >= ?2 AND key < ?3)").c_str());
+    SqliteStatement values =
+        Statement("DELETE FROM {}.reg_values WHERE key = ?1 OR (key >= ?2 AND key < ?3)");
     if (values.Bind(1, parsed->fold).Bind(2, from).Bind(3, to).Step() != SQLITE_DONE) {
         return Fail("deleting the values of a key");
     }
@@ -184,9 +181,8 @@ RegResult SqliteRegTransaction::ListValues(const std::string& key,
     const RegResult found = FindKey(parsed->fold);
     if (found != RegResult::Ok) return found;
     // Values come back in the order they were first written, as the registry lists them.
-    SqliteStatement select(
-        m_db,
-        Sql("SELECT name, type, data FROM {}.reg_values WHERE key = ?1 ORDER BY rowid").c_str());
+    SqliteStatement select =
+        Statement("SELECT name, type, data FROM {}.reg_values WHERE key = ?1 ORDER BY rowid");
     select.Bind(1, parsed->fold);
     int rc;
     while ((rc = select.Step()) == SQLITE_ROW) {
@@ -204,8 +200,8 @@ RegResult SqliteRegTransaction::ListSubkeys(const std::string& key, std::vector<
         const RegResult found = FindKey(parsed->fold);
         if (found != RegResult::Ok) return found;
     }
-    SqliteStatement select(
-        m_db, Sql("SELECT name FROM {}.reg_keys WHERE parent = ?1 ORDER BY fold").c_str());
+    SqliteStatement select =
+        Statement("SELECT name FROM {}.reg_keys WHERE parent = ?1 ORDER BY fold");
     select.Bind(1, parsed->fold);
     int rc;
     while ((rc = select.Step()) == SQLITE_ROW) out->push_back(select.Text(0));

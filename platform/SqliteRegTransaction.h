@@ -4,18 +4,22 @@
 #include <string>
 
 #include "platform/RegistryStore.h"
+#include "platform/SqliteStatement.h"
 
 struct sqlite3;
 
 namespace platform {
+
+class SqliteStatementCache;
 
 class SqliteRegTransaction : public RegTransaction {
 public:
     // db null stands for a store without content (no file yet, or a fresh database): it reads
     // as empty. Write calls on a transaction that is not writable fail with StoreUnavailable.
     // schema names the database of the connection that holds the hive ("main" or an attached
-    // one).
-    SqliteRegTransaction(sqlite3* db, bool writable, std::string schema = "main");
+    // one). statements holds what the connection has compiled; it may be null with db.
+    SqliteRegTransaction(sqlite3* db, SqliteStatementCache* statements, bool writable,
+                         std::string schema = "main");
 
     // An SQLite error happened: the transaction must be rolled back, whatever the caller says.
     bool Failed() const { return m_failed; }
@@ -38,10 +42,12 @@ private:
     RegResult FindKey(const std::string& fold);
     RegResult Fail(const std::string& what);
     bool CanWrite();
-    // sql with every "{}" replaced by this transaction's schema name.
-    std::string Sql(const char* sql) const;
+    // The connection's statement for sql with every "{}" replaced by this transaction's schema
+    // name.
+    SqliteStatement Statement(const char* sql);
 
     sqlite3* m_db;
+    SqliteStatementCache* m_statements;
     bool m_writable;
     std::string m_schema;
     bool m_failed = false;

@@ -2,16 +2,34 @@
 
 #include <sqlite3.h>
 
+#include "platform/SqliteStatementCache.h"
+
 namespace platform {
 
-SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) {
+SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) { PrepareOwn(db, sql); }
+
+SqliteStatement::SqliteStatement(SqliteStatementCache& cache, sqlite3* db, const std::string& sql)
+    : m_stmt(cache.Find(db, sql)), m_borrowed(m_stmt != nullptr) {
+    if (!m_borrowed) PrepareOwn(db, sql.c_str());
+}
+
+void SqliteStatement::PrepareOwn(sqlite3* db, const char* sql) {
     if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
     }
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
+SqliteStatement::~SqliteStatement() {
+    if (!m_borrowed) {
+        sqlite3_finalize(m_stmt);
+        return;
+    }
+    // Reset ends the statement's read of the file; the bindings go so that no caller's text is
+    // kept.
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
 
 SqliteStatement& SqliteStatement::Bind(int index, const std::string& text) {
     if (m_stmt && sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()),

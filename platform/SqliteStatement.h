@@ -1,6 +1,7 @@
 #pragma once
-// Private to RegistryStore: one prepared SQLite statement, finalised with the object. Binds and
-// columns are 1- and 0-based as in SQLite.
+// Private to RegistryStore: one prepared SQLite statement, finalised with the object, or one
+// borrowed from a connection's cache and reset for its next user instead. Binds and columns are
+// 1- and 0-based as in SQLite.
 
 #include <cstdint>
 #include <string>
@@ -11,9 +12,13 @@ struct sqlite3_stmt;
 
 namespace platform {
 
+class SqliteStatementCache;
+
 class SqliteStatement {
 public:
     SqliteStatement(sqlite3* db, const char* sql);
+    // The cache's statement for sql; one of its own when the cache's is in use.
+    SqliteStatement(SqliteStatementCache& cache, sqlite3* db, const std::string& sql);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -32,7 +37,10 @@ public:
     std::int64_t Int(int column) const;
 
 private:
+    void PrepareOwn(sqlite3* db, const char* sql);
+
     sqlite3_stmt* m_stmt = nullptr;
+    bool m_borrowed = false;  // the cache's: reset, not finalised
     bool m_bindFailed = false;
 };
 

@@ -2,7 +2,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/RegistryStore.h"
 #include "tests/support/Files.h"
@@ -368,6 +370,64 @@ TEST_F(RegistryStoreTest, AReplacedOrRemovedFileIsReadAfresh) {
     RegValue value;
     EXPECT_EQ(store.GetValue("K", "v", &value), RegResult::NotFound);
     EXPECT_FALSE(testenv::FileExists(StorePath()));
+}
+
+// The connection keeps its compiled statements between calls: none of them may keep reading the
+// file once the call is over, or every writer would wait for this program.
+TEST_F(RegistryStoreTest, KeptStatementsLeaveTheStoreUnlockedBetweenCalls) {
+    RegistryStore store(RegHive::CurrentUser, StorePath());
+    ASSERT_EQ(store.SetValue("K\\Sub", "v", RegValue::Dword(1)), RegResult::Ok);
+    ASSERT_EQ(store.SetValue("K", "w", RegValue::Dword(2)), RegResult::Ok);
+    RegValue value;
+    std::vector<RegNamedValue> values;
+    std::vector<std::string> keys;
+    const std::vector<std::pair<const char*, std::function<void()>>> reads = {
+        {"a value found", [&] { store.GetValue("K\\Sub", "v", &value); }},
+        {"a value missing", [&] { store.GetValue("K", "missing", &value); }},
+        {"a key", [&] { store.KeyExists("K"); }},
+        {"the values", [&] { store.ListValues("K", &values); }},
+        {"the subkeys", [&] { store.ListSubkeys("K", &keys); }},
+    };
+    for (const auto& [what, read] : reads) {
+        for (int round = 0; round < 2; ++round) {
+            read();
+            testenv::StoreLock writer(StorePath(), testenv::StoreLock::Kind::Exclusive);
+            EXPECT_TRUE(writer.Held()) << "after reading " << what << ", round " << round;
+        }
+    }
+    EXPECT_EQ(DwordAt(store, "K\\Sub", "v"), 1u);
+    EXPECT_EQ(store.GetValue("K", "missing", &value), RegResult::NotFound);
+}
+
+// The reads inside a snapshot share one read transaction: no other program commits a change
+// while it lasts, the next snapshot reads afresh, and a write of this thread ends the snapshot
+// rather than waiting on its own read.
+TEST_F(RegistryStoreTest, ASnapshotHoldsOneReadUntilItEndsOrThisThreadWrites) {
+    RegistryStore store(RegHive::CurrentUser, StorePath());
+    ASSERT_EQ(store.SetValue("K", "v", RegValue::Dword(1)), RegResult::Ok);
+    auto anotherProgramMayWrite = [&] {
+        return testenv::StoreLock(StorePath(), testenv::StoreLock::Kind::Exclusive).Held();
+    };
+    {
+        platform::RegistryReadSnapshot snapshot;
+        EXPECT_EQ(DwordAt(store, "K", "v"), 1u);
+        EXPECT_FALSE(anotherProgramMayWrite());
+        EXPECT_TRUE(store.KeyExists("K"));
+    }
+    EXPECT_TRUE(anotherProgramMayWrite());
+
+    std::thread([&] {
+        RegistryStore other(RegHive::CurrentUser, StorePath());
+        EXPECT_EQ(other.SetValue("K", "v", RegValue::Dword(2)), RegResult::Ok);
+    }).join();
+    {
+        platform::RegistryReadSnapshot snapshot;
+        EXPECT_EQ(DwordAt(store, "K", "v"), 2u);
+        EXPECT_EQ(store.SetValue("K", "v", RegValue::Dword(3)), RegResult::Ok);
+        EXPECT_TRUE(anotherProgramMayWrite());
+        EXPECT_EQ(DwordAt(store, "K", "v"), 3u);
+    }
+    EXPECT_TRUE(anotherProgramMayWrite());
 }
 
 // Another program holding the store locked gives Busy, told apart from a missing value and from
