@@ -6,6 +6,7 @@
 
 #include "core/SettingsKeys.h"
 #include "service/OutsideValues.h"
+#include "tests/service/LinkedState.h"
 
 namespace service {
 namespace {
@@ -20,12 +21,7 @@ std::optional<RegValue> Find(const std::vector<OutsideValue>& values, const char
     return std::nullopt;
 }
 
-devgate::DeviceState Linked(devgate::Variables variables) {
-    devgate::DeviceState state;
-    state.link = devgate::LinkState::Linked;
-    state.variables = std::move(variables);
-    return state;
-}
+using servicetest::Linked;
 
 TEST(OutsideValues, ComeFromTheVariablesAndWhatTheUpsDoesNotTellIsLeftOut) {
     const auto full = OutsideValuesOf(Linked({{"ups.model", "Smart 1500"},

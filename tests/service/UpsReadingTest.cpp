@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "service/UpsReading.h"
+#include "tests/service/LinkedState.h"
 
 namespace service {
 namespace {
 
-devgate::DeviceState Linked(devgate::Variables variables) {
-    devgate::DeviceState state;
-    state.link = devgate::LinkState::Linked;
-    state.variables = std::move(variables);
-    return state;
-}
+using servicetest::Linked;
 
 TEST(UpsReading, TakesPowerTestAndInputFromTheVariables) {
     const UpsReading r = ReadingOf(Linked({{"ups.status", "OB LB OVER RB"},
