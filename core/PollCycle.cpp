@@ -7,8 +7,6 @@
 namespace {
 
 bool TerminateRequested() {
-    // Opening the key and reading the value share one read of each store.
-    platform::RegistryReadSnapshot snapshot;
     CRegistryKey shutdown(settings::kShutdownKey, HKEY_LOCAL_MACHINE, false);
     std::uint32_t terminate = 0;
     return shutdown.ReadDword(settings::kTerminate, &terminate) && terminate != 0;
@@ -29,6 +27,9 @@ bool PollCycle::OnTimer(int timerId) {
 }
 
 void PollCycle::Tick() {
+    // The whole poll reads each store once: its reads share one read transaction, which ends at
+    // the poll's first write and pauses for any dialog or wait the pages open.
+    platform::RegistryReadSnapshot pollReads;
     if (TerminateRequested()) m_host.PostQuit(0);
 
     m_generator.GetUPSEvents(m_events);

@@ -19,8 +19,7 @@ std::uint32_t SettingBit(const char* key, const char* name, bool (*test)(std::ui
 bool IsOne(std::uint32_t v) { return v == 1; }
 bool IsNonZero(std::uint32_t v) { return v != 0; }
 
-// The bits the settings give. They share one read of each store, which ends before the device
-// is asked anything (asking it may wait on the device).
+// The bits the settings give, from one read of each store.
 std::uint32_t SettingBits(std::uint32_t previousWord) {
     platform::RegistryReadSnapshot snapshot;
     return SettingBit(settings::kTechnicalDataKey, settings::kNormalVoltageUPS, IsNonZero,

@@ -103,7 +103,9 @@ RegResult RegistryStore::Transact(const std::function<bool(RegTransaction&)>& fn
 
 RegResult RegistryStore::ReadFile(const std::string& path,
                                   const std::function<bool(RegTransaction&)>& fn, RegWait wait) {
-    const auto hive = SqliteHive::ForThisThread(path, FolderMode(), TrustIn(m_hive, path));
+    const SqliteHive::Trust trust =
+        SqliteHive::TrustForRead(path, [&] { return TrustIn(m_hive, path); });
+    const auto hive = SqliteHive::ForThisThread(path, FolderMode(), trust);
     const RegResult result = hive->Run(SqliteHive::Mode::Read, wait, fn);
     m_error = hive->LastError();
     return result;
@@ -112,7 +114,8 @@ RegResult RegistryStore::ReadFile(const std::string& path,
 RegResult RegistryStore::Read(const std::function<bool(RegTransaction&)>& fn, RegWait wait) {
     if (m_servicePath.empty()) return ReadFile(m_path, fn, wait);
     // A missing service hive reads as an empty one, at the cost of one failed stat.
-    const auto service = SqliteHive::ForThisThread(m_servicePath, 0755, TrustInServiceStore());
+    const auto service = SqliteHive::ForThisThread(
+        m_servicePath, 0755, SqliteHive::TrustForRead(m_servicePath, TrustInServiceStore));
     bool machineRead = false;
     RegResult machine = RegResult::Ok;
     const RegResult first =
@@ -152,6 +155,10 @@ const std::string& RegistryStore::LastError() const { return m_error; }
 RegistryReadSnapshot::RegistryReadSnapshot() { SqliteHive::BeginSharedReads(); }
 
 RegistryReadSnapshot::~RegistryReadSnapshot() { SqliteHive::EndSharedReads(); }
+
+RegistryReadPause::RegistryReadPause() : m_pausedDepth(SqliteHive::PauseSharedReads()) {}
+
+RegistryReadPause::~RegistryReadPause() { SqliteHive::ResumeSharedReads(m_pausedDepth); }
 
 bool RegistryStore::KeyExists(const std::string& key) {
     bool exists = false;

@@ -159,15 +159,31 @@ private:
 // While one lives, this thread's reads of each store file share one read transaction: one lock
 // round and one look at the file's identity for all of them, and values that agree with each
 // other. Values are still read afresh by the next snapshot. The read lock it holds keeps every
-// other program's change from committing, so a snapshot covers reads alone: it ends with the
-// object, or at the first write of this thread (which would otherwise wait on its own read),
-// and must never last across a wait, an event loop or a dialog. Snapshots nest.
+// other program's change from committing, so a snapshot is short: it ends with the object, or
+// at the first write of this thread (which would otherwise wait on its own read; later reads
+// begin a new one), and never lasts across a wait, an event loop or a dialog, each of which
+// runs inside a RegistryReadPause. Snapshots nest.
 class RegistryReadSnapshot {
 public:
     RegistryReadSnapshot();
     ~RegistryReadSnapshot();
     RegistryReadSnapshot(const RegistryReadSnapshot&) = delete;
     RegistryReadSnapshot& operator=(const RegistryReadSnapshot&) = delete;
+};
+
+// While one lives, this thread holds no read lock of a snapshot further up its stack: for a
+// dialog, an event loop (whose timers may read and write the stores meanwhile) or a wait on
+// another thread's write. Reads meanwhile behave as outside any snapshot (a snapshot made
+// meanwhile has its own); once it ends, the snapshots further up read afresh.
+class RegistryReadPause {
+public:
+    RegistryReadPause();
+    ~RegistryReadPause();
+    RegistryReadPause(const RegistryReadPause&) = delete;
+    RegistryReadPause& operator=(const RegistryReadPause&) = delete;
+
+private:
+    int m_pausedDepth;
 };
 
 }  // namespace platform

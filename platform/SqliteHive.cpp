@@ -107,10 +107,12 @@ void OpenFilesWithoutWaiting() {
     });
 }
 
-// The connections of this thread that hold a shared read transaction, while reads are shared.
+// The connections of this thread that hold a shared read transaction, while reads are shared,
+// and the trust decided for each file read meanwhile.
 struct SharedReads {
     int depth = 0;
     std::vector<std::shared_ptr<SqliteHive>> held;
+    std::vector<std::pair<std::string, SqliteHive::Trust>> trust;
 };
 
 SharedReads& SharedReadsOfThisThread() {
@@ -124,7 +126,38 @@ void SqliteHive::BeginSharedReads() { ++SharedReadsOfThisThread().depth; }
 
 void SqliteHive::EndSharedReads() {
     SharedReads& reads = SharedReadsOfThisThread();
-    if (reads.depth > 0 && --reads.depth == 0) EndHeldReads();
+    if (reads.depth > 0 && --reads.depth == 0) {
+        EndHeldReads();
+        reads.trust.clear();
+    }
+}
+
+int SqliteHive::PauseSharedReads() {
+    EndHeldReads();
+    SharedReads& reads = SharedReadsOfThisThread();
+    const int depth = reads.depth;
+    reads.depth = 0;
+    reads.trust.clear();
+    return depth;
+}
+
+void SqliteHive::ResumeSharedReads(int depth) {
+    EndHeldReads();
+    SharedReads& reads = SharedReadsOfThisThread();
+    reads.depth = depth;
+    reads.trust.clear();
+}
+
+SqliteHive::Trust SqliteHive::TrustForRead(const std::string& path,
+                                           const std::function<Trust()>& decide) {
+    SharedReads& reads = SharedReadsOfThisThread();
+    if (reads.depth == 0) return decide();
+    const auto known = std::find_if(reads.trust.begin(), reads.trust.end(),
+                                    [&](const auto& entry) { return entry.first == path; });
+    if (known != reads.trust.end()) return known->second;
+    const Trust trust = decide();
+    reads.trust.emplace_back(path, trust);
+    return trust;
 }
 
 void SqliteHive::EndHeldReads() {

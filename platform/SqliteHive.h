@@ -63,6 +63,14 @@ public:
     // would otherwise wait on its own read). Pairs nest.
     static void BeginSharedReads();
     static void EndSharedReads();
+    // Ends this thread's shared reads and lets none begin until ResumeSharedReads, which is given
+    // what this returned; reads in between run as they would outside any shared reads.
+    static int PauseSharedReads();
+    static void ResumeSharedReads(int depth);
+    // The trust of the file at path for a read: decided by decide outside shared reads, and once
+    // per file for all the reads of this thread while they are shared (who owns the folders on
+    // the way changes rarely, and a change shows with the next shared reads).
+    static Trust TrustForRead(const std::string& path, const std::function<Trust()>& decide);
 
 private:
     enum class Content { Ours, Empty, Foreign };

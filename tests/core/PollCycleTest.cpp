@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "core/PollCycle.h"
 #include "core/StatusWord.h"
+#include "platform/RegistryStore.h"
 #include "tests/core/CoreFixture.h"
 #include "tests/support/StoreLock.h"
 
@@ -46,7 +48,9 @@ public:
     void OnUpsUpdate(CEvents&, CUPSData* snapshot, CEventGenerator&, std::uint32_t word) override {
         log.push_back(snapshot ? "page" : "page without snapshot");
         words.push_back(word);
+        if (duringPage) duringPage();
     }
+    std::function<void()> duringPage;  // what a page does besides, at each update
     std::vector<std::string> log;
     std::vector<std::uint32_t> words;
 
@@ -239,6 +243,30 @@ TEST_F(PollCycleTest, TheLimitRestoredWhileTheStoreIsHeldLandsAfterItAndTheTicks
         poll.OnTimer(kPollTimerId);
         EXPECT_EQ(RuntimeLimit(), 7u);
     }
+}
+
+// The poll's reads share one read of the store, which other programs' writes wait for only while
+// the poll runs and never while a page shows a dialog (whose event loop may last minutes).
+TEST_F(PollCycleTest, ThePollHoldsTheStoreNeitherAfterItNorDuringAPagesDialog) {
+    auto anotherProgramMayWrite = [&] {
+        return testenv::StoreLock(system.dir.File("machine.db"),
+                                  testenv::StoreLock::Kind::Exclusive)
+            .Held();
+    };
+    SetDword(kTechnicalDataKey, settings::kLongrunUPS, 0);
+    poll.Start();
+    std::vector<bool> freeDuringPage;
+    std::vector<bool> freeDuringDialog;
+    host.duringPage = [&] {
+        freeDuringPage.push_back(anotherProgramMayWrite());
+        platform::RegistryReadPause dialog;
+        freeDuringDialog.push_back(anotherProgramMayWrite());
+    };
+    poll.OnTimer(kPollTimerId);
+    EXPECT_TRUE(anotherProgramMayWrite());
+    ASSERT_FALSE(freeDuringPage.empty());
+    EXPECT_FALSE(freeDuringPage.front()) << "the first page reads in the poll's snapshot";
+    EXPECT_EQ(freeDuringDialog, std::vector<bool>(freeDuringPage.size(), true));
 }
 
 TEST_F(PollCycleTest, RightsAndPowerSourceBits) {

@@ -430,6 +430,43 @@ TEST_F(RegistryStoreTest, ASnapshotHoldsOneReadUntilItEndsOrThisThreadWrites) {
     EXPECT_TRUE(anotherProgramMayWrite());
 }
 
+// A pause (a dialog, an event loop) leaves the store free to others while it lasts, reads inside
+// it and in a snapshot made inside it hold nothing beyond their own end, and once it ends the
+// snapshot further up reads afresh and holds again.
+TEST_F(RegistryStoreTest, APauseReleasesTheSnapshotAroundItUntilItEnds) {
+    RegistryStore store(RegHive::CurrentUser, StorePath());
+    ASSERT_EQ(store.SetValue("K", "v", RegValue::Dword(1)), RegResult::Ok);
+    auto anotherProgramMayWrite = [&] {
+        return testenv::StoreLock(StorePath(), testenv::StoreLock::Kind::Exclusive).Held();
+    };
+    auto anotherThreadWrites = [&](std::uint32_t value) {
+        std::thread([&] {
+            RegistryStore other(RegHive::CurrentUser, StorePath());
+            EXPECT_EQ(other.SetValue("K", "v", RegValue::Dword(value)), RegResult::Ok);
+        }).join();
+    };
+
+    platform::RegistryReadSnapshot poll;
+    EXPECT_EQ(DwordAt(store, "K", "v"), 1u);
+    ASSERT_FALSE(anotherProgramMayWrite());
+    {
+        platform::RegistryReadPause dialog;
+        EXPECT_TRUE(anotherProgramMayWrite());
+        anotherThreadWrites(2);
+        EXPECT_EQ(DwordAt(store, "K", "v"), 2u);
+        EXPECT_TRUE(anotherProgramMayWrite());
+        {
+            platform::RegistryReadSnapshot pollInsideTheDialog;
+            EXPECT_EQ(DwordAt(store, "K", "v"), 2u);
+            EXPECT_FALSE(anotherProgramMayWrite());
+        }
+        EXPECT_TRUE(anotherProgramMayWrite());
+        anotherThreadWrites(3);
+    }
+    EXPECT_EQ(DwordAt(store, "K", "v"), 3u);
+    EXPECT_FALSE(anotherProgramMayWrite());
+}
+
 // Another program holding the store locked gives Busy, told apart from a missing value and from
 // a broken store, whatever the wait; nothing is changed by a write that met the lock.
 TEST_F(RegistryStoreTest, ALockedStoreAnswersBusyToReadsAndWrites) {

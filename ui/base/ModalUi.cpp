@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/RegistryStore.h"
 #include "ui/base/ResourceIds.h"
 #include "ui/base/ResourceLibrary.h"
 
@@ -50,7 +51,7 @@ public:
                 box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
                 break;
         }
-        switch (box.exec()) {
+        switch (RunLoop(box)) {
             case QMessageBox::Ok:
                 return IDOK;
             case QMessageBox::Yes:
@@ -62,7 +63,15 @@ public:
         }
     }
 
-    int RunDialog(QDialog& dialog) override { return dialog.exec(); }
+    int RunDialog(QDialog& dialog) override { return RunLoop(dialog); }
+
+private:
+    // The box's event loop goes on polling and may write the stores, and the user may take
+    // minutes: no read lock of the code that opened it is held meanwhile.
+    static int RunLoop(QDialog& dialog) {
+        platform::RegistryReadPause noHeldReads;
+        return dialog.exec();
+    }
 };
 
 // For unattended runs and tests of whole programs, where no one can press a button.

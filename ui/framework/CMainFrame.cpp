@@ -8,6 +8,7 @@
 #include "ui/base/ResourceIds.h"
 #include "ui/base/ResourceLibrary.h"
 #include "ui/framework/CVelunderView.h"
+#include "ui/framework/ServiceHelpers.h"
 #include "ui/framework/SettingsWriter.h"
 
 CMainFrame::CMainFrame(UsageRecorder& usage, SettingsWriter& writer)
@@ -54,6 +55,7 @@ void CMainFrame::RecalcLayout() {
 bool CMainFrame::IsDevicePresent() { return m_poll.Generator().IsDevicePresent(); }
 
 void CMainFrame::OnTimer(int timerId) {
+    OneServiceLookPerPoll serviceLook;
     if (m_poll.OnTimer(timerId)) update();
     if (timerId == kPollTimerId) m_stateFile.Write(m_pages.CurrentPage(), m_activeView);
 }

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/RegistryStore.h"
+
 namespace {
 
 constexpr std::chrono::milliseconds kAnswerMargin{2000};
@@ -46,7 +48,11 @@ bool SettingsWriter::WaitForAnswers(std::chrono::milliseconds timeout) {
     QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
     QEventLoop* outer = m_waiting;
     m_waiting = &loop;
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    {
+        // The writers cannot commit while this thread holds a read lock.
+        platform::RegistryReadPause noHeldReads;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     m_waiting = outer;
     // A wait further out learns of the answers when this one returns.
     if (m_pending == 0 && outer) outer->quit();

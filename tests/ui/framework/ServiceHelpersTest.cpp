@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <optional>
 
 #include "platform/ServiceManager.h"
 #include "tests/support/ScopedReplacement.h"
@@ -82,6 +83,28 @@ TEST_P(ServiceManagerTest, RunningExactlyWhileAProcessHoldsThePidFileLocked) {
     service.Stop();
     EXPECT_TRUE(QFile::exists(QString::fromStdString(PidFile())));
     EXPECT_FALSE(IsUpsServiceRunning(kUpsServiceName)) << "a pid file left behind";
+}
+
+// The pages of one poll share one look; the next poll, and a poll of a dialog's event loop inside
+// it, look afresh.
+TEST_P(ServiceManagerTest, OnePollLooksOnceAndTheNextLooksAgain) {
+    std::optional<LockHolder> service;
+    {
+        OneServiceLookPerPoll poll;
+        EXPECT_FALSE(IsUpsServiceRunning(kUpsServiceName));
+        service.emplace(PidFile(), GetParam());
+        ASSERT_TRUE(service->Locked());
+        EXPECT_FALSE(IsUpsServiceRunning(kUpsServiceName)) << "the same poll keeps its answer";
+        {
+            OneServiceLookPerPoll pollInsideADialog;
+            EXPECT_TRUE(IsUpsServiceRunning(kUpsServiceName));
+        }
+        EXPECT_FALSE(IsUpsServiceRunning(kUpsServiceName)) << "after the dialog, the poll's own";
+    }
+    OneServiceLookPerPoll nextPoll;
+    EXPECT_TRUE(IsUpsServiceRunning(kUpsServiceName));
+    service->Stop();
+    EXPECT_TRUE(IsUpsServiceRunning(kUpsServiceName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, ServiceManagerTest,
