@@ -2,6 +2,7 @@
 
 #include "devgate/BackendFactory.h"
 #include "devgate/Device.h"
+#include "devgate/PollLook.h"
 
 CEventGenerator::CEventGenerator() = default;
 CEventGenerator::~CEventGenerator() = default;
@@ -38,3 +39,7 @@ ErrCode CEventGenerator::GetDataItem(DataItemKey key, double* value) {
 ErrCode CEventGenerator::SetDataItem(DataItemKey key, std::int32_t value) {
     return m_device ? m_device->Write(key, value) : RESULT_NOT_INITIALISED;
 }
+
+CPollLook::CPollLook() : m_outer(devgate::BeginPollLook()) {}
+
+CPollLook::~CPollLook() { devgate::EndPollLook(m_outer); }

@@ -130,3 +130,18 @@ private:
     std::unique_ptr<devgate::Device> m_device;
     CUPSData m_snapshot;
 };
+
+// While one lives on this thread, the library looks at the UPS once and the calls after answer
+// from that look, so that the many questions of one poll agree with each other and cost one look
+// (writes still reach the UPS, and what they changed shows at once). One made meanwhile, by the
+// poll of a dialog's event loop, looks afresh.
+class DEVGATE_API CPollLook {
+public:
+    CPollLook();
+    ~CPollLook();
+    CPollLook(const CPollLook&) = delete;
+    CPollLook& operator=(const CPollLook&) = delete;
+
+private:
+    std::uint64_t m_outer;
+};

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "devgate/NutValue.h"
+#include "devgate/PollLook.h"
 
 namespace devgate {
 
@@ -103,6 +104,9 @@ ErrCode SimBackend::RunCommand(const std::string& command) {
 }
 
 void SimBackend::FollowFile() {
+    const std::uint64_t look = CurrentPollLook();
+    if (look != 0 && look == m_lookSeen) return;
+    m_lookSeen = look;
     FileSignature signature;
     const FileStatus probe = m_store.Probe(&signature);
     if (probe == FileStatus::Ok && m_signature == signature && m_signatureSettled) return;

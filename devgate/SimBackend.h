@@ -1,9 +1,10 @@
 #pragma once
 // The simulated UPS: follows its device file (re-read when the file changes, checked with one
-// stat per call), or is the built-in healthy UPS when the default file does not exist. Writes
-// change the file, so that every process watching it sees them; a self-test runs for a while
-// and then leaves its result in ups.test.result. The running test is kept in the file too, and
-// any backend on the file ends it when it is due, whichever process started it.
+// stat per call, or per poll while a CPollLook lasts), or is the built-in healthy UPS when the
+// default file does not exist. Writes change the file, so that every process watching it sees them;
+// a self-test runs for a while and then leaves its result in ups.test.result. The running test is
+// kept in the file too, and any backend on the file ends it when it is due, whichever process
+// started it.
 
 #include <functional>
 #include <optional>
@@ -45,6 +46,7 @@ private:
     std::optional<FileSignature> m_signature;
     bool m_signatureSettled = false;
     std::optional<FileStatus> m_lastProbe;
+    std::uint64_t m_lookSeen = 0;  // the poll look the file was last checked in (0: none)
     DeviceState m_state;
 };
 

@@ -130,6 +130,37 @@ TEST_F(LinkTest, StatusChangesAreReportedOnceAtTheNextPoll) {
     EXPECT_EQ(Poll(), EventUtilityBack | EventBatteryDisconnected);
 }
 
+// Within one poll's look the calls agree with each other (another process's change waits for the
+// next look), while this generator's own writes show at once; a look made inside another (a
+// dialog's poll) and the one after see the file as it is.
+TEST_F(LinkTest, APollLookAnswersFromOneLookAndItsOwnWrites) {
+    WriteDevice(Healthy());
+    ASSERT_EQ(generator.InitUPS(), RESULT_OK);
+    ASSERT_EQ(Poll(), 0u);
+    {
+        CPollLook poll;
+        EXPECT_EQ(Poll(), 0u);
+        WriteHealthyWith("ups.status", "OB DISCHRG");
+        EXPECT_EQ(Snapshot().UtilityPower, 1);
+        ASSERT_EQ(generator.SetDataItem(OutletSetting2, 9), RESULT_OK);
+        EXPECT_EQ(Item(OutletSetting2), 9.0);
+        EXPECT_EQ(Snapshot().UtilityPower, 0) << "the write read the file as it is now";
+        WriteHealthyWith("ups.load", "77");
+        {
+            CPollLook pollInsideADialog;
+            EXPECT_EQ(Snapshot().LoadPercent, 77.0);
+        }
+        WriteHealthyWith("ups.load", "55");
+        EXPECT_EQ(Snapshot().LoadPercent, 55.0) << "the look was left for the dialog's";
+        WriteHealthyWith("ups.load", "66");
+        EXPECT_EQ(Snapshot().LoadPercent, 55.0);
+    }
+    EXPECT_EQ(Snapshot().LoadPercent, 66.0);
+    CPollLook nextPoll;
+    WriteHealthyWith("ups.load", "44");
+    EXPECT_EQ(Snapshot().LoadPercent, 44.0);
+}
+
 // A file rewritten in place, as an editor or a shell redirection does, keeps its inode and may
 // keep its size; the change must still be seen.
 TEST_F(LinkTest, AFileRewrittenInPlaceIsReadAgain) {

@@ -55,6 +55,8 @@ void CMainFrame::RecalcLayout() {
 bool CMainFrame::IsDevicePresent() { return m_poll.Generator().IsDevicePresent(); }
 
 void CMainFrame::OnTimer(int timerId) {
+    // Every page asks about the UPS and the service: one look at each serves the whole poll.
+    CPollLook upsLook;
     OneServiceLookPerPoll serviceLook;
     if (m_poll.OnTimer(timerId)) update();
     if (timerId == kPollTimerId) m_stateFile.Write(m_pages.CurrentPage(), m_activeView);
