@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -55,6 +57,48 @@ std::vector<gid_t> AdministratorGroupIds() {
     return ids;
 }
 
+// What the membership answer depends on: who the process is, the groups its logon gave it, and
+// the user and group databases as their files stand.
+struct MembershipInputs {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> ownGroups;
+    std::vector<std::uint64_t> databaseFiles;  // device, inode, size, change time of each
+
+    friend bool operator==(const MembershipInputs&, const MembershipInputs&) = default;
+};
+
+MembershipInputs CurrentMembershipInputs(uid_t uid) {
+    MembershipInputs inputs;
+    inputs.uid = uid;
+    inputs.gid = getegid();
+    const int own = getgroups(0, nullptr);
+    if (own > 0) {
+        inputs.ownGroups.resize(static_cast<std::size_t>(own));
+        inputs.ownGroups.resize(
+            static_cast<std::size_t>(std::max(0, getgroups(own, inputs.ownGroups.data()))));
+    }
+    for (const char* file : {"/etc/nsswitch.conf", "/etc/passwd", "/etc/group"}) {
+        struct stat st {};
+        if (stat(file, &st) != 0) st = {};
+        for (const auto field :
+             {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+              static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_ctim.tv_sec),
+              static_cast<std::uint64_t>(st.st_ctim.tv_nsec)}) {
+            inputs.databaseFiles.push_back(field);
+        }
+    }
+    return inputs;
+}
+
+bool LooksUpMembership(uid_t uid) {
+    const std::vector<gid_t> groups = GroupsOfUser(uid);
+    const std::vector<gid_t> administrators = AdministratorGroupIds();
+    return std::any_of(groups.begin(), groups.end(), [&](gid_t gid) {
+        return std::find(administrators.begin(), administrators.end(), gid) != administrators.end();
+    });
+}
+
 bool ParseNumber(std::string_view text, std::uint32_t* out) {
     if (text.empty()) return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *out);
@@ -87,11 +131,14 @@ bool OsInfo::IsAdministratorsMember() {
     }
     const uid_t uid = geteuid();
     if (uid == 0) return true;
-    const std::vector<gid_t> groups = GroupsOfUser(uid);
-    const std::vector<gid_t> administrators = AdministratorGroupIds();
-    return std::any_of(groups.begin(), groups.end(), [&](gid_t gid) {
-        return std::find(administrators.begin(), administrators.end(), gid) != administrators.end();
-    });
+    // The window asks at every poll, and a lookup reads the whole user and group databases: it
+    // is made again only when the process or those files changed.
+    thread_local std::optional<std::pair<MembershipInputs, bool>> lastAnswer;
+    MembershipInputs inputs = CurrentMembershipInputs(uid);
+    if (!lastAnswer || !(lastAnswer->first == inputs)) {
+        lastAnswer.emplace(std::move(inputs), LooksUpMembership(uid));
+    }
+    return lastAnswer->second;
 }
 
 }  // namespace platform

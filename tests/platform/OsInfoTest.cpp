@@ -1,5 +1,10 @@
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "platform/OsInfo.h"
 #include "tests/support/TestEnv.h"
@@ -62,6 +67,34 @@ TEST(OsInfoTest, AdministratorOverrideAndRoot) {
         ScopedEnv junk("VELUNDER_IS_ADMIN", "no");
         EXPECT_TRUE(OsInfo::IsAdministratorsMember()) << "values other than 0 and 1 are ignored";
     }
+}
+
+// The answer is kept between questions only while what it rests on stays: a process whose groups
+// change is asked about afresh. Run in a child that takes on user nobody's identity and back.
+TEST(OsInfoTest, MembershipFollowsTheProcessGroups) {
+    const group* sudo = getgrnam("sudo");
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !sudo || !nobody) GTEST_SKIP() << "needs root, a sudo group and nobody";
+    ScopedEnv admin("VELUNDER_IS_ADMIN", std::nullopt);
+    const gid_t sudoGid = sudo->gr_gid;
+    const uid_t nobodyUid = nobody->pw_uid;
+    const pid_t child = fork();
+    if (child == 0) {
+        // One letter per answer, in order: with the sudo group, without it, with it again.
+        std::string answers;
+        for (const bool member : {true, false, true}) {
+            const gid_t groups[] = {sudoGid};
+            if (setgroups(member ? 1 : 0, groups) != 0 || seteuid(nobodyUid) != 0) _exit(2);
+            answers += OsInfo::IsAdministratorsMember() ? 'y' : 'n';
+            answers += OsInfo::IsAdministratorsMember() ? 'y' : 'n';
+            if (seteuid(0) != 0) _exit(2);
+        }
+        _exit(answers == "yynnyy" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: an answer did not follow the groups";
 }
 
 }  // namespace
