@@ -1,5 +1,7 @@
 #include "devgate/NutWorker.h"
 
+#include <pthread.h>
+
 #include <cstdio>
 #include <map>
 #include <string_view>
@@ -48,7 +50,12 @@ NutWorker::NutWorker(NutSettings settings, const MonotonicClock& clock)
     DeviceState unknown;
     unknown.known = false;
     m_history.push_back(std::move(unknown));
-    m_thread = std::thread([this] { Run(); });
+    m_thread = std::thread([this] {
+        // Named, so that its share of the work shows apart from the window's in top, ps and
+        // /proc (at most 15 characters).
+        pthread_setname_np(pthread_self(), "devgate-nut");
+        Run();
+    });
 }
 
 NutWorker::~NutWorker() {

@@ -17,18 +17,26 @@ void CLoadBar::Create(unsigned style, const QRect& rect, QWidget* parent, int id
     PlaceControl(this, style, rect, parent, id);
 }
 
+// The status page sets range, position and colour at every poll: only a change is repainted.
 void CLoadBar::SetRange(int low, int high) {
-    m_low = std::clamp(low, 0, kLimitMax);
-    m_high = std::clamp(high, 0, kLimitMax);
+    low = std::clamp(low, 0, kLimitMax);
+    high = std::clamp(high, 0, kLimitMax);
+    if (low == m_low && high == m_high) return;
+    m_low = low;
+    m_high = high;
+    update();
     SetPosition(m_position);
 }
 
 void CLoadBar::SetPosition(int position) {
-    m_position = std::clamp(position, m_low, std::max(m_low, m_high));
+    const int clamped = std::clamp(position, m_low, std::max(m_low, m_high));
+    if (clamped == m_position) return;
+    m_position = clamped;
     update();
 }
 
 void CLoadBar::SetBarColor(const QColor& colour) {
+    if (colour == m_colour) return;
     m_colour = colour;
     update();
 }

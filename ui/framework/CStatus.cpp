@@ -288,10 +288,12 @@ void CStatus::UpdateLoad(const CUPSData* snapshot, CEventGenerator& generator) {
             m_loadBar->SetBarColor(kBarBlue);
         }
     }
-    if (state != 0) {
-        m_loadDescription->SetText(QStringLiteral("%1 %2").arg(loadText, LoadText(state)));
-        m_loadDescription->repaint();
-    }
+    if (state == 0) return;
+    const QString description = QStringLiteral("%1 %2").arg(loadText, LoadText(state));
+    // Drawn at once when it changes; the same text again would only paint the same pixels.
+    if (description == m_loadDescription->Text()) return;
+    m_loadDescription->SetText(description);
+    m_loadDescription->repaint();
 }
 
 void CStatus::ShowLoadSection(bool show) {

@@ -74,4 +74,18 @@ TEST_F(RepaintTest, PowerPanelsGoingAndComingLeaveNoBrokenFrame) {
     EXPECT_EQ(StalePixels(), 0) << "panels back";
 }
 
+// The status page repaints its load section only where something changed: after each poll the
+// screen is what a full repaint draws, a load that stays as it was included.
+TEST_F(RepaintTest, TheLoadSectionShowsEveryChangeOfLoad) {
+    Pages().ShowPage(PageStatus, true);
+    Tick();
+    for (const char* load : {"85", "85", "20", "0", "20"}) {
+        std::string ups = uitest::kHealthyUps;
+        ups.replace(ups.find("ups.load: 30"), 12, std::string("ups.load: ") + load);
+        WriteUps(ups);
+        Tick();
+        EXPECT_EQ(StalePixels(), 0) << "load " << load;
+    }
+}
+
 }  // namespace
