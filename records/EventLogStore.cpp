@@ -12,6 +12,7 @@
 #include "core/RegistryKey.h"
 #include "core/SettingsKeys.h"
 #include "platform/NamedMutex.h"
+#include "platform/RegistryStore.h"
 #include "platform/UniqueFd.h"
 #include "platform/WinPath.h"
 #include "records/EventLogStoreFile.h"
@@ -136,6 +137,8 @@ public:
 
 private:
     void ReadSettings(const std::string& keyPath) {
+        // The key's opening and both values come from one read of the store, and agree.
+        platform::RegistryReadSnapshot snapshot;
         CRegistryKey key(keyPath.c_str(), HKEY_LOCAL_MACHINE, false);
         m_path = ReadImagePath(key);
         // A limit that cannot be read now is not the default: no record is dropped for it.
@@ -276,6 +279,7 @@ ErrCode EventLogStore::Read(std::uint8_t* buffer, std::uint64_t capacity,
 }
 
 std::optional<EventLogStore::FileStamp> EventLogStore::CurrentStamp() {
+    platform::RegistryReadSnapshot snapshot;
     CRegistryKey key(m_keyPath.c_str(), HKEY_LOCAL_MACHINE, false);
     const std::optional<std::string> path = ReadImagePath(key);
     struct stat st {};

@@ -200,6 +200,7 @@ void BM_RefreshReadingPerFigure(benchmark::State& state) {
 void BM_LogSettingsRead(benchmark::State& state) {
     System().UseLog(819);
     for (auto _ : state) {
+        platform::RegistryReadSnapshot snapshot;
         CRegistryKey key(settings::kEventloggingKey, HKEY_LOCAL_MACHINE, false);
         char path[260] = {};
         std::uint32_t maxSize = 0;
