@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "core/RegistryKey.h"
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
 #include "platform/NamedMutex.h"
 #include "platform/RegistryStore.h"
+#include "records/EventLogSettings.h"
 #include "records/EventLogStore.h"
 #include "records/EventTimeArithmetic.h"
 #include "records/PerformanceFigures.h"
@@ -200,13 +200,9 @@ void BM_RefreshReadingPerFigure(benchmark::State& state) {
 void BM_LogSettingsRead(benchmark::State& state) {
     System().UseLog(819);
     for (auto _ : state) {
-        platform::RegistryReadSnapshot snapshot;
-        CRegistryKey key(settings::kEventloggingKey, HKEY_LOCAL_MACHINE, false);
-        char path[260] = {};
-        std::uint32_t maxSize = 0;
-        if (!key.ReadString260(settings::kImagePath, path)) state.SkipWithError("no ImagePath");
-        key.ReadDword(settings::kMaxSize, &maxSize);
-        benchmark::DoNotOptimize(maxSize);
+        const EventLogSettings read = EventLogSettings::Read(settings::kEventloggingKey);
+        if (!read.path) state.SkipWithError("no ImagePath");
+        benchmark::DoNotOptimize(read.maxSizeKiB);
     }
 }
 
