@@ -207,6 +207,7 @@ void BM_LogSettingsRead(benchmark::State& state) {
 }
 
 void HoldLogMutex(benchmark::State& state) {
+    System();
     for (auto _ : state) {
         platform::NamedMutex mutex(EventLogStore::kMutexName);
         if (mutex.Wait(EventLogStore::kMutexWaitMs) != platform::WaitResult::Acquired) {
