@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 using platform::RegistryStore;
 using platform::RegResult;
@@ -64,7 +65,10 @@ bool CRegistryKey::Get(const char* name, RegValue* out) {
 bool CRegistryKey::ReadDword(const char* name, std::uint32_t* value) {
     if (m_state == NotOpen || !m_handle || !value) return false;
     RegValue stored;
-    if (!Get(name, &stored)) return false;
+    return Get(name, &stored) && DwordFromValue(stored, value);
+}
+
+bool CRegistryKey::DwordFromValue(const RegValue& stored, std::uint32_t* value) {
     // The query has room for 4 bytes and ignores the stored type: shorter data fills the low
     // bytes and leaves the rest as the caller preset them; longer data does not fit and fails.
     if (stored.data.size() > sizeof(*value)) return false;
@@ -88,7 +92,10 @@ bool CRegistryKey::ReadDword(const char* name, std::int32_t* value) {
 bool CRegistryKey::ReadString(const char* name, char* buffer, std::uint32_t* size) {
     if (m_state == NotOpen || !m_handle || !buffer || !size) return false;
     RegValue stored;
-    if (!Get(name, &stored)) return false;
+    return Get(name, &stored) && StringFromValue(std::move(stored), buffer, size);
+}
+
+bool CRegistryKey::StringFromValue(RegValue stored, char* buffer, std::uint32_t* size) {
     // Callers treat the buffer as a C string, so a value stored without its terminating NUL
     // gets one; a value that cannot be stored with it does not fit.
     std::vector<std::uint8_t> data = std::move(stored.data);

@@ -32,6 +32,11 @@ public:
     bool WriteDword(const char* name, std::uint32_t value);
     bool WriteString(const char* name, const char* text, std::uint32_t byteCount);
 
+    // The conversions of ReadDword and ReadString, for a value read in a transaction of the
+    // caller's own (several values from one read of the store).
+    static bool DwordFromValue(const platform::RegValue& stored, std::uint32_t* value);
+    static bool StringFromValue(platform::RegValue stored, char* buffer, std::uint32_t* size);
+
     std::uint32_t GetState() const { return m_state; }
     // The last open or read met a store another program keeps locked: the caller keeps the
     // answer it had and derives no write from this one.

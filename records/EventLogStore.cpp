@@ -8,18 +8,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
-#include "core/RegistryKey.h"
-#include "core/SettingsKeys.h"
 #include "platform/NamedMutex.h"
 #include "platform/UniqueFd.h"
-#include "platform/WinPath.h"
+#include "records/EventLogSettings.h"
 #include "records/EventLogStoreFile.h"
 
 namespace {
 
 constexpr std::uint64_t kRecordSize = EventLogRecord::kSize;
-constexpr std::uint32_t kDefaultMaxSizeKiB = 16;
 constexpr std::uint64_t kSizeCeiling = std::uint64_t{1} << 32;
 constexpr std::uint64_t kReadChunk = 4096;
 // Visits read this much at a time: whole records, few calls, and small enough to stay in the
@@ -60,16 +58,6 @@ private:
     platform::NamedMutex m_mutex;
     bool m_held = false;
 };
-
-// ImagePath may name the file the Windows way ("C:\\...") or as a native absolute path; a value
-// that names no place here counts as unreadable.
-std::optional<std::string> ReadImagePath(CRegistryKey& key) {
-    char buffer[260] = {};
-    if (!key.ReadString260(settings::kImagePath, buffer)) return std::nullopt;
-    buffer[sizeof(buffer) - 1] = '\0';
-    if (buffer[0] == '\0') return std::nullopt;
-    return platform::WinPath::ToNative(buffer);
-}
 
 EventLogStore::FileStamp StampOf(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
@@ -136,16 +124,13 @@ public:
 
 private:
     void ReadSettings(const std::string& keyPath) {
-        CRegistryKey key(keyPath.c_str(), HKEY_LOCAL_MACHINE, false);
-        m_path = ReadImagePath(key);
-        // A limit that cannot be read now is not the default: no record is dropped for it.
-        if (m_path && !key.ReadDword(settings::kMaxSize, &m_maxSizeKiB) && key.Busy()) {
-            m_path.reset();
-        }
+        EventLogSettings read = EventLogSettings::Read(keyPath);
+        m_path = std::move(read.path);
+        m_maxSizeKiB = read.maxSizeKiB;
     }
 
     std::optional<std::string> m_path;
-    std::uint32_t m_maxSizeKiB = kDefaultMaxSizeKiB;
+    std::uint32_t m_maxSizeKiB = EventLogSettings::kDefaultMaxSizeKiB;
     std::optional<LogMutexHold> m_hold;
 };
 
@@ -276,8 +261,7 @@ ErrCode EventLogStore::Read(std::uint8_t* buffer, std::uint64_t capacity,
 }
 
 std::optional<EventLogStore::FileStamp> EventLogStore::CurrentStamp() {
-    CRegistryKey key(m_keyPath.c_str(), HKEY_LOCAL_MACHINE, false);
-    const std::optional<std::string> path = ReadImagePath(key);
+    const std::optional<std::string> path = EventLogSettings::ReadPath(m_keyPath);
     struct stat st {};
     if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return StampOf(st);

@@ -6,9 +6,13 @@
 // RefreshReadingPerFigure: the same figures, each reading the log for itself.
 // LockedRead and DigestInMemory: the two halves of a refresh, the store's reading under the
 // mutex with nothing done with the records, and the digest of records already in memory.
+// LogSettingsRead, LogMutexHold and LogMutexHoldMachineWide: the frame of every reading, the
+// settings that find the log and one hold of its mutex (the session's lock, and the run
+// folder's lock file as an installation has it).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -20,7 +24,9 @@
 
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
+#include "platform/NamedMutex.h"
 #include "platform/RegistryStore.h"
+#include "records/EventLogSettings.h"
 #include "records/EventLogStore.h"
 #include "records/EventTimeArithmetic.h"
 #include "records/PerformanceFigures.h"
@@ -191,6 +197,38 @@ void BM_RefreshReadingPerFigure(benchmark::State& state) {
     SetBytes(state);
 }
 
+void BM_LogSettingsRead(benchmark::State& state) {
+    System().UseLog(819);
+    for (auto _ : state) {
+        const EventLogSettings read = EventLogSettings::Read(settings::kEventloggingKey);
+        if (!read.path) state.SkipWithError("no ImagePath");
+        benchmark::DoNotOptimize(read.maxSizeKiB);
+    }
+}
+
+void HoldLogMutex(benchmark::State& state) {
+    System();
+    for (auto _ : state) {
+        platform::NamedMutex mutex(EventLogStore::kMutexName);
+        if (mutex.Wait(EventLogStore::kMutexWaitMs) != platform::WaitResult::Acquired) {
+            state.SkipWithError("not acquired");
+        }
+        mutex.Release();
+    }
+}
+
+void BM_LogMutexHold(benchmark::State& state) { HoldLogMutex(state); }
+
+// The run folder as the package makes it, with the lock file in it.
+void BM_LogMutexHoldMachineWide(benchmark::State& state) {
+    testenv::TempDir run;
+    ::chmod(run.Path().c_str(), 0755);
+    const std::string lockFile = run.File("QEL_MERO_EVENTLOG_MUTEX.lock");
+    ::close(::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
+    testenv::ScopedEnv env("VELUNDER_RUN_DIR", run.Path().string());
+    HoldLogMutex(state);
+}
+
 // 819 records fill the default 16 KiB; 52,428 fill 1 MiB; 1,000,000 make 20 MB.
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(819)->Arg(52428)->Arg(1000000)->Unit(benchmark::kMicrosecond);
@@ -202,6 +240,9 @@ BENCHMARK(BM_Refresh)->Apply(Sizes);
 BENCHMARK(BM_RefreshReadingPerFigure)->Apply(Sizes);
 BENCHMARK(BM_LockedRead)->Apply(Sizes);
 BENCHMARK(BM_DigestInMemory)->Apply(Sizes);
+BENCHMARK(BM_LogSettingsRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogMutexHold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogMutexHoldMachineWide)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -67,9 +67,13 @@ std::string SessionId() {
 // The folder must be ours alone: another user must not be able to plant or hold our locks.
 bool PrepareLockDir(const std::string& dir) {
     if (dir.empty()) return false;
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st;
-    return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+    // Made once per session, looked at by every lock: the look comes first.
+    if (lstat(dir.c_str(), &st) != 0) {
+        if (errno != ENOENT || (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)) return false;
+        if (lstat(dir.c_str(), &st) != 0) return false;
+    }
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid();
 }
 
 // Removes prefix (given in lower case, matched in any case) from name; true when it was there.
@@ -155,6 +159,73 @@ UniqueFd OpenMachineLockFile(const std::string& runDir, const std::string& fileN
     return file;
 }
 
+// What a path names at one moment: enough to tell later that it still names the very same folder
+// or file, with the same owner and mode.
+struct PlaceStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    uid_t owner = 0;
+    mode_t mode = 0;
+    bool operator==(const PlaceStamp&) const = default;
+};
+
+PlaceStamp StampOfPlace(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return {};
+    return {true, st.st_dev, st.st_ino, st.st_uid, st.st_mode};
+}
+
+bool Names(const PlaceStamp& place, int fd) {
+    struct stat st {};
+    return place.exists && fstat(fd, &st) == 0 && st.st_dev == place.device &&
+           st.st_ino == place.inode;
+}
+
+// The machine-wide lock as this process last found it, so that an operation need not walk and
+// check the whole path again each time: the run folder and the lock file are looked at, and while
+// both are the very same, with the same owner and mode, the earlier answer stands. Whatever is
+// replaced on the way gives another folder or file there; the folders above may be changed only
+// by root or this user, which the full check let through.
+struct KnownMachineLock {
+    std::string path;  // the lock file's; "" when nothing is known
+    PlaceStamp folder;
+    PlaceStamp file;
+    std::shared_ptr<ProcessLock> lock;  // null: not there, the session's lock serves
+};
+
+// The process's machine-wide lock at runDir/fileName; null with *missing when the folder or the
+// file is not there, null alone when what is there cannot be trusted.
+std::shared_ptr<ProcessLock> MachineLockFor(const std::string& runDir, const std::string& fileName,
+                                            bool* missing) {
+    static std::mutex knownMutex;
+    static KnownMachineLock known;
+    std::lock_guard<std::mutex> guard(knownMutex);
+    const std::string path = runDir + "/" + fileName;
+    // Looked at before the full check, so that a change after these looks shows at the next one.
+    const PlaceStamp folder = StampOfPlace(runDir);
+    const PlaceStamp file = folder.exists ? StampOfPlace(path) : PlaceStamp{};
+    // While an object of this process holds the lock it is shared as it is, as any lock file
+    // in use is.
+    const bool inUse = known.lock && known.lock.use_count() > 1;
+    if (known.path == path && (inUse || (known.folder == folder && known.file == file))) {
+        *missing = !known.lock;
+        return known.lock;
+    }
+    known = {};
+    UniqueFd fd = OpenMachineLockFile(runDir, fileName);
+    *missing = !fd && errno == ENOENT;
+    // Root makes a missing file where the folder is there: that is tried again every time.
+    const bool rootMayMake = !fd && folder.exists && geteuid() == 0;
+    if (fd ? Names(file, fd.Get()) : *missing && !rootMayMake) {
+        known = {path, folder, file, nullptr};
+    }
+    if (!fd) return nullptr;
+    auto lock = std::make_shared<ProcessLock>(std::move(fd), false);
+    if (!known.path.empty()) known.lock = lock;
+    return lock;
+}
+
 // Takes the file lock, polling until the deadline; no deadline waits for good.
 WaitResult LockFile(int fd, std::optional<SteadyTime> deadline) {
     for (;;) {
@@ -194,12 +265,7 @@ NamedMutex::NamedMutex(const std::string& name, const std::string& lockDir)
         const std::string fileName = FileNameFor(bare);
         if (fileName.empty()) return;
         bool missing = false;
-        const std::string runDir = ServiceManager::RunDir();
-        m_impl->lock = ProcessLockFor(runDir + "/" + fileName + ".lock", false, [&] {
-            UniqueFd file = OpenMachineLockFile(runDir, fileName + ".lock");
-            missing = !file && errno == ENOENT;
-            return file;
-        });
+        m_impl->lock = MachineLockFor(ServiceManager::RunDir(), fileName + ".lock", &missing);
         // The file belongs to the installation, whoever has it open.
         m_impl->existed = m_impl->lock != nullptr;
         // Outside an installation the session's lock serves, as for a "Local\\" name; a lock

@@ -214,12 +214,18 @@ protected:
         }
         // Others pass through to the run folder.
         ASSERT_EQ(chmod(m_dir.Path().c_str(), 0755), 0);
-        ASSERT_EQ(mkdir(RunDir().c_str(), 0755), 0);
-        ASSERT_EQ(chmod(RunDir().c_str(), 0755), 0);
-        ASSERT_TRUE(testenv::WriteFile(LockFile(), ""));
-        ASSERT_EQ(chmod(LockFile().c_str(), 0644), 0);
+        ASSERT_NO_FATAL_FAILURE(LayOutRunFolder(RunDir()));
         ASSERT_EQ(mkdir(Session("nobody").c_str(), 0700), 0);
         ASSERT_EQ(chown(Session("nobody").c_str(), 65534, 65534), 0);
+    }
+
+    // A run folder with its lock file, as the package makes them.
+    static void LayOutRunFolder(const std::string& runDir) {
+        ASSERT_EQ(mkdir(runDir.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(runDir.c_str(), 0755), 0);
+        const std::string lockFile = runDir + "/QEL_MERO_EVENTLOG_MUTEX.lock";
+        ASSERT_TRUE(testenv::WriteFile(lockFile, ""));
+        ASSERT_EQ(chmod(lockFile.c_str(), 0644), 0);
     }
 
     std::string RunDir() const { return m_dir / "run"; }
@@ -347,6 +353,82 @@ TEST_F(MachineNamedMutexTest, ALockFileThatOthersCouldChangeIsNotUsed) {
         EXPECT_FALSE(testenv::FileExists(session + "/QEL_MERO_EVENTLOG_MUTEX.lock"));
         EXPECT_FALSE(testenv::FileExists(Session("nobody") + "/QEL_MERO_EVENTLOG_MUTEX.lock"));
         EXPECT_EQ(OwnerAndMode(LockFile()), before) << "root changed what it found";
+    }
+}
+
+// What a mutex found in the run folder is kept for the next one of this process; whatever
+// changed there meanwhile must show in the next one.
+TEST_F(MachineNamedMutexTest, AChangeInTheRunFolderShowsInTheNextMutex) {
+    enum class Serves { MachineWide, Session, Nobody };
+    const std::string aside = RunDir() + ".aside";
+    const struct {
+        const char* what;
+        bool installedBefore;
+        std::function<void()> change;
+        Serves after;
+    } cases[] = {
+        {"the lock file replaced by a new one", true,
+         [&] {
+             const std::string fresh = RunDir() + "/fresh";
+             ASSERT_TRUE(testenv::WriteFile(fresh, ""));
+             ASSERT_EQ(chmod(fresh.c_str(), 0644), 0);
+             ASSERT_EQ(rename(fresh.c_str(), LockFile().c_str()), 0);
+         },
+         Serves::MachineWide},
+        {"the run folder replaced by a new one", true,
+         [&] {
+             ASSERT_EQ(rename(RunDir().c_str(), aside.c_str()), 0);
+             LayOutRunFolder(RunDir());
+         },
+         Serves::MachineWide},
+        {"the run folder made where there was none", false, [&] { LayOutRunFolder(RunDir()); },
+         Serves::MachineWide},
+        {"the lock file removed", true, [&] { ASSERT_EQ(unlink(LockFile().c_str()), 0); },
+         Serves::MachineWide},  // root makes it again
+        {"the run folder removed", true, [&] { std::filesystem::remove_all(RunDir()); },
+         Serves::Session},
+        {"the lock file made writable by others", true,
+         [&] { ASSERT_EQ(chmod(LockFile().c_str(), 0666), 0); }, Serves::Nobody},
+        {"the lock file given to nobody", true,
+         [&] { ASSERT_EQ(chown(LockFile().c_str(), 65534, 65534), 0); }, Serves::Nobody},
+        {"the run folder made writable by its group", true,
+         [&] { ASSERT_EQ(chmod(RunDir().c_str(), 0775), 0); }, Serves::Nobody},
+        {"the lock file replaced by a link to it", true,
+         [&] {
+             const std::string real = RunDir() + "/real";
+             ASSERT_EQ(rename(LockFile().c_str(), real.c_str()), 0);
+             ASSERT_EQ(symlink("real", LockFile().c_str()), 0);
+         },
+         Serves::Nobody},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(RunDir());
+        std::filesystem::remove_all(aside);
+        if (c.installedBefore) ASSERT_NO_FATAL_FAILURE(LayOutRunFolder(RunDir()));
+        {
+            NamedMutex earlier(kGlobal, Session("b"));
+            ASSERT_EQ(earlier.Wait(0), WaitResult::Acquired);
+            earlier.Release();
+        }
+        ASSERT_NO_FATAL_FAILURE(c.change());
+
+        NamedMutex next(kGlobal, Session("b"));
+        switch (c.after) {
+            case Serves::MachineWide: {
+                auto otherSession = Holder(Session("a"), kGlobal);
+                EXPECT_EQ(next.Wait(0), WaitResult::TimedOut);
+                break;
+            }
+            case Serves::Session: {
+                auto sameSession = Holder(Session("b"), kGlobal);
+                EXPECT_EQ(next.Wait(0), WaitResult::TimedOut);
+                break;
+            }
+            case Serves::Nobody:
+                EXPECT_FALSE(next.IsValid());
+                break;
+        }
     }
 }
 
