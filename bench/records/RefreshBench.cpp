@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,29 @@ void BM_Refresh(benchmark::State& state) {
     SetBytes(state);
 }
 
+// The refresh as the window makes it: inside its poll's one read of the settings store, which the
+// poll has begun already.
+void BM_RefreshInAPoll(benchmark::State& state) {
+    System().UseLog(state.range(0));
+    PowerEventStats stats(Texts());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<platform::RegistryReadSnapshot> poll;
+        poll.emplace();
+        platform::RegistryStore(platform::RegHive::LocalMachine)
+            .KeyExists(settings::kEventloggingKey);
+        state.ResumeTiming();
+        const PerformanceFigures figures =
+            ComputePerformanceFigures(stats, PowerEventStats::PeriodStart(1));
+        benchmark::DoNotOptimize(figures);
+        if (figures.result != RESULT_OK) state.SkipWithError("log not read");
+        state.PauseTiming();
+        poll.reset();
+        state.ResumeTiming();
+    }
+    SetBytes(state);
+}
+
 void BM_LockedRead(benchmark::State& state) {
     System().UseLog(state.range(0));
     EventLogStore store(settings::kEventloggingKey);
@@ -237,6 +261,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_PlainRead)->Apply(Sizes);
 BENCHMARK(BM_PlainReadFreshBuffer)->Apply(Sizes);
 BENCHMARK(BM_Refresh)->Apply(Sizes);
+BENCHMARK(BM_RefreshInAPoll)->Apply(Sizes);
 BENCHMARK(BM_RefreshReadingPerFigure)->Apply(Sizes);
 BENCHMARK(BM_LockedRead)->Apply(Sizes);
 BENCHMARK(BM_DigestInMemory)->Apply(Sizes);
