@@ -405,7 +405,9 @@ TEST_F(MachineNamedMutexTest, AChangeInTheRunFolderShowsInTheNextMutex) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(RunDir());
         std::filesystem::remove_all(aside);
-        if (c.installedBefore) ASSERT_NO_FATAL_FAILURE(LayOutRunFolder(RunDir()));
+        if (c.installedBefore) {
+            ASSERT_NO_FATAL_FAILURE(LayOutRunFolder(RunDir()));
+        }
         {
             NamedMutex earlier(kGlobal, Session("b"));
             ASSERT_EQ(earlier.Wait(0), WaitResult::Acquired);
