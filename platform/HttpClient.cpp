@@ -1,22 +1,13 @@
 #include "platform/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
-#include <mutex>
+
+#include "platform/linux/CurlLibrary.h"
 
 namespace platform {
 
 namespace {
-
-// curl_global_init is not safe to run on two threads at once; the feedback post runs on workers.
-bool InitCurlOnce() {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ok;
-}
 
 bool IsNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
@@ -61,10 +52,10 @@ bool IsValidHost(const std::string& host) {
 // Owns one easy handle and the header list it uses.
 class CurlRequest {
 public:
-    CurlRequest() : m_curl(curl_easy_init()) {}
+    explicit CurlRequest(const CurlFunctions& curl) : m_lib(curl), m_curl(curl.easyInit()) {}
     ~CurlRequest() {
-        curl_slist_free_all(m_headers);
-        curl_easy_cleanup(m_curl);
+        m_lib.slistFreeAll(m_headers);
+        m_lib.easyCleanup(m_curl);
     }
     CurlRequest(const CurlRequest&) = delete;
     CurlRequest& operator=(const CurlRequest&) = delete;
@@ -75,29 +66,29 @@ public:
         // "Expect: 100-continue", which some servers answer late or never.
         for (const char* line :
              {"Content-Type: application/x-www-form-urlencoded", "Accept:", "Expect:"}) {
-            curl_slist* extended = curl_slist_append(m_headers, line);
+            curl_slist* extended = m_lib.slistAppend(m_headers, line);
             if (!extended) return false;
             m_headers = extended;
         }
-        return curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-               curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK &&
-               curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-               curl_easy_setopt(m_curl, CURLOPT_POST, 1L) == CURLE_OK &&
-               curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK &&
-               curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE,
+        return m_lib.easySetopt(m_curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+               m_lib.easySetopt(m_curl, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK &&
+               m_lib.easySetopt(m_curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+               m_lib.easySetopt(m_curl, CURLOPT_POST, 1L) == CURLE_OK &&
+               m_lib.easySetopt(m_curl, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK &&
+               m_lib.easySetopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE,
                                 static_cast<curl_off_t>(body.size())) == CURLE_OK &&
-               curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers) == CURLE_OK &&
-               curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs) == CURLE_OK &&
+               m_lib.easySetopt(m_curl, CURLOPT_HTTPHEADER, m_headers) == CURLE_OK &&
+               m_lib.easySetopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs) == CURLE_OK &&
                // The whole exchange is bounded too, so that a server that answers never, or a
                // byte at a time, cannot keep the reporter or a feedback worker alive.
-               curl_easy_setopt(m_curl, CURLOPT_TIMEOUT_MS, timeoutMs) == CURLE_OK &&
-               curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, StopAtStatusLine) == CURLE_OK &&
-               curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_answered) == CURLE_OK;
+               m_lib.easySetopt(m_curl, CURLOPT_TIMEOUT_MS, timeoutMs) == CURLE_OK &&
+               m_lib.easySetopt(m_curl, CURLOPT_HEADERFUNCTION, StopAtStatusLine) == CURLE_OK &&
+               m_lib.easySetopt(m_curl, CURLOPT_HEADERDATA, &m_answered) == CURLE_OK;
     }
 
     // Sent once the server has answered with a status line, whatever follows it or fails to.
     bool Perform() {
-        const CURLcode result = curl_easy_perform(m_curl);
+        const CURLcode result = m_lib.easyPerform(m_curl);
         return m_answered || result == CURLE_OK;
     }
 
@@ -110,6 +101,7 @@ private:
         return 0;  // ends the transfer
     }
 
+    const CurlFunctions& m_lib;
     CURL* m_curl;
     curl_slist* m_headers = nullptr;
     bool m_answered = false;
@@ -121,9 +113,10 @@ HttpClient::HttpClient(std::chrono::milliseconds timeout) : m_timeout(timeout) {
 
 HttpPostResult HttpClient::PostForm(const std::string& host, const std::string& path,
                                     const std::string& body) const {
-    if (!IsValidHost(host) || !InitCurlOnce()) return HttpPostResult::NotOpened;
+    const CurlFunctions* curl = IsValidHost(host) ? Curl() : nullptr;
+    if (!curl) return HttpPostResult::NotOpened;
     const std::string url = "http://" + host + (path.starts_with('/') ? path : "/" + path);
-    CurlRequest request;
+    CurlRequest request(*curl);
     if (!request.Prepare(url, body, static_cast<long>(m_timeout.count()))) {
         return HttpPostResult::NotOpened;
     }

@@ -12,7 +12,8 @@ namespace platform {
 
 enum class HttpPostResult {
     Sent,
-    NotOpened,   // the host is unusable or no request could be prepared: nothing went out
+    NotOpened,   // the host is unusable, or no request could be prepared (libcurl missing or
+                 // unusable): nothing went out
     SendFailed,  // resolving, connecting, sending or waiting for a status line failed or timed out
 };
 

@@ -5,10 +5,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QResource>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <atomic>
+#include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -29,6 +31,23 @@ QImage RenderSvg(const QString& path, QSize size) {
     QPainter painter(&image);
     renderer.render(&painter);
     return image;
+}
+
+// The id in a file name "<digits>.<suffix>" with one of the suffixes given; nothing for any other
+// name. Plain parsing rather than a regular expression: the bundle is opened at every start, and
+// the expression engine is otherwise not needed then.
+std::optional<int> FileId(const QString& name, std::initializer_list<QLatin1StringView> suffixes) {
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot <= 0) return std::nullopt;
+    const QStringView digits = QStringView(name).first(dot);
+    const bool allDigits = std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    const QStringView suffix = QStringView(name).sliced(dot + 1);
+    if (!allDigits || std::find(suffixes.begin(), suffixes.end(), suffix) == suffixes.end()) {
+        return std::nullopt;
+    }
+    return digits.toInt();
 }
 
 }  // namespace
@@ -62,25 +81,22 @@ std::unique_ptr<ResourceBundle> ResourceBundle::Open(const QString& path, QStrin
     if (!strings) return fail(QStringLiteral("strings.tsv ") + why);
     bundle->m_strings = std::move(*strings);
 
-    static const QRegularExpression pictureName(QStringLiteral("^(\\d+)\\.(svg|png)$"));
     const QDir pictures(root + QStringLiteral("/pictures"));
     for (const QString& name : pictures.entryList(QDir::Files, QDir::Name)) {
-        const auto match = pictureName.match(name);
-        if (!match.hasMatch()) return fail(QStringLiteral("unexpected file pictures/") + name);
-        const int id = match.captured(1).toInt();
-        if (!bundle->m_pictures.emplace(id, pictures.filePath(name)).second) {
-            return fail(QStringLiteral("picture %1 appears twice").arg(id));
+        const auto id = FileId(name, {QLatin1StringView("svg"), QLatin1StringView("png")});
+        if (!id) return fail(QStringLiteral("unexpected file pictures/") + name);
+        if (!bundle->m_pictures.emplace(*id, pictures.filePath(name)).second) {
+            return fail(QStringLiteral("picture %1 appears twice").arg(*id));
         }
     }
 
-    static const QRegularExpression dialogName(QStringLiteral("^(\\d+)\\.dlg$"));
     const QDir dialogs(root + QStringLiteral("/dialogs"));
     for (const QString& name : dialogs.entryList(QDir::Files, QDir::Name)) {
-        const auto match = dialogName.match(name);
-        if (!match.hasMatch()) return fail(QStringLiteral("unexpected file dialogs/") + name);
+        const auto id = FileId(name, {QLatin1StringView("dlg")});
+        if (!id) return fail(QStringLiteral("unexpected file dialogs/") + name);
         auto dialog = DialogTemplate::Parse(ReadAll(dialogs.filePath(name), &ok), &why);
         if (!dialog) return fail(QStringLiteral("dialogs/%1 %2").arg(name, why));
-        bundle->m_dialogs.emplace(match.captured(1).toInt(), std::move(*dialog));
+        bundle->m_dialogs.emplace(*id, std::move(*dialog));
     }
     return bundle;
 }

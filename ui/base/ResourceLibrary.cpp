@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QPixmapCache>
+#include <QResource>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +37,7 @@ constexpr const char* kFaceSubstitutes[][2] = {
 struct Library {
     std::unique_ptr<ResourceBundle> bundle;
     std::vector<int> fontIds;
+    std::vector<std::unique_ptr<ResourceBundle>> fontBundles;  // unloaded, kept for their fonts
     int generation = 0;  // keys the picture cache, so no picture outlives its bundle
     QStringList searchPath;
     ResourceErrorReporter reporter;
@@ -68,7 +70,15 @@ void RemoveFonts() {
 void AddFonts(const ResourceBundle& bundle) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     for (const QString& file : bundle.FontFiles()) {
-        const int id = QFontDatabase::addApplicationFont(file);
+        // Given by its resource path, a font would be copied into the heap by the font database
+        // and again by every text engine made from it. Given as bytes, it is shared by them all;
+        // stored uncompressed, those bytes are the bundle's own mapped pages.
+        const QResource font(file);
+        const QByteArray bytes =
+            font.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char*>(font.data()), font.size())
+                : font.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(bytes);
         if (id >= 0) Lib().fontIds.push_back(id);
     }
     for (const auto& [face, substitute] : kFaceSubstitutes) {
@@ -123,6 +133,9 @@ bool LoadResourceLibrary() {
 bool IsResourceLibraryLoaded() { return Lib().bundle != nullptr; }
 
 void UnloadResourceLibrary() {
+    // Text engines made from the bundle's fonts read them from the bundle's pages, and Qt may
+    // keep such an engine past the fonts' removal: a bundle whose fonts were added stays open.
+    if (!Lib().fontIds.empty()) Lib().fontBundles.push_back(std::move(Lib().bundle));
     RemoveFonts();
     Lib().bundle.reset();
     ++Lib().generation;
@@ -145,18 +158,37 @@ QString LoadProgramText(int id) {
     return CutToBuffer(Lib().programTexts->Find(id).value_or(QString()));
 }
 
-QPixmap LoadPicture(int id, QSize size) {
+namespace {
+
+// Each picture is drawn once and shared by every page and control that shows it. what names
+// the picture and how it is drawn.
+template <typename Draw>
+QPixmap CachedPicture(const QString& what, Draw draw) {
     if (!Lib().bundle) return {};
-    const QString key = QStringLiteral("vlnres/%1/%2/%3x%4")
-                            .arg(Lib().generation)
-                            .arg(id)
-                            .arg(size.width())
-                            .arg(size.height());
+    const QString key = QStringLiteral("vlnres/%1/").arg(Lib().generation) + what;
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) return pixmap;
-    pixmap = QPixmap::fromImage(Lib().bundle->Picture(id, size));
+    pixmap = QPixmap::fromImage(draw(*Lib().bundle));
     if (!pixmap.isNull()) QPixmapCache::insert(key, pixmap);
     return pixmap;
+}
+
+}  // namespace
+
+QPixmap LoadPicture(int id, QSize size) {
+    return CachedPicture(QStringLiteral("%1/%2x%3").arg(id).arg(size.width()).arg(size.height()),
+                         [&](const ResourceBundle& bundle) { return bundle.Picture(id, size); });
+}
+
+QPixmap LoadPicturePart(int id, const QRect& part) {
+    return CachedPicture(
+        QStringLiteral("%1/%2x%3+%4+%5")
+            .arg(id)
+            .arg(part.width())
+            .arg(part.height())
+            .arg(part.x())
+            .arg(part.y()),
+        [&](const ResourceBundle& bundle) { return bundle.Picture(id).copy(part); });
 }
 
 QSize PictureSize(int id) { return Lib().bundle ? Lib().bundle->PictureSize(id) : QSize(); }

@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,9 @@ QString LoadProgramText(int id);
 
 // A picture drawn at size (its own size when size is empty); null when missing or unloaded.
 QPixmap LoadPicture(int id, QSize size = QSize());
+// The part of a picture inside part, at the picture's own size, for a large picture of which
+// only that part ever shows; null when missing or unloaded.
+QPixmap LoadPicturePart(int id, const QRect& part);
 // The size a picture was drawn for (icons: twice their hot spot); invalid when missing.
 QSize PictureSize(int id);
 // A picture as an icon, whose disabled mode gives the greyed look of disabled links.

@@ -113,10 +113,6 @@ void CVelunderView::CreateFooterControls() {
 // ---- View operations ----
 
 void CVelunderView::OnInitialUpdate() {
-    // The background picture is the ground the frame's drawing goes on, so the page paints it
-    // first itself: as a control it would cover the menu panels and the power panels.
-    m_ground = LoadPicture(IDB_BACKGROUND);
-
     m_menu.Create(this, IsEnglishUi());
 
     m_logoButton = new CPicture;
@@ -317,8 +313,16 @@ void CVelunderView::ShowPageLook(const PageLook& look) {
 }
 
 void CVelunderView::paintEvent(QPaintEvent*) {
+    // The background picture is the ground the frame's drawing goes on, so the page paints it
+    // first itself: as a control it would cover the menu panels and the power panels. Of its
+    // 800 x 540 pixels only a thin strip shows; the page keeps just that.
+    const QRect groundArea = GroundPictureArea(rect());
+    if (groundArea != m_groundArea) {
+        m_groundArea = groundArea;
+        m_ground = LoadPicturePart(IDB_BACKGROUND, groundArea);
+    }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_ground);
+    painter.drawPixmap(groundArea.topLeft(), m_ground);
     DrawPageBackground(painter, rect(), Ground());
     if (m_powerPanelsShown) m_paintedOnce = true;
     OnDraw(painter);

@@ -115,7 +115,8 @@ private:
     bool m_powerPanelsShown = false;
     bool m_footerCreated = false;
 
-    QPixmap m_ground;
+    QPixmap m_ground;  // the part of the background picture inside m_groundArea
+    QRect m_groundArea;
     PageMenu m_menu;
     PowerFooter m_footer;
     CPicture* m_logoButton = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
-// Read access to the topics of a compiled help file (.chm).
+// Read access to the topics of a compiled help file (.chm). The help library is loaded with the
+// first file opened; without it no file opens.
 
 #include <memory>
 #include <optional>

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 
 #include "ui/base/ResourceIds.h"
 #include "ui/base/ResourceLibrary.h"
@@ -41,7 +42,30 @@ void DrawPanel(QPainter& painter, int left, int top, int right, int bottom) {
     painter.setBrush(Qt::NoBrush);
 }
 
+struct GroundFill {
+    QRect area;
+    QColor colour;
+};
+
+// The opaque fills that the ground begins with: the menu column, the banner, the status band,
+// the content area and the footer band.
+std::array<GroundFill, 5> GroundFills(const QRect& client) {
+    const int right = client.right() + 1;
+    const int bottom = client.bottom() + 1;
+    return {{{RectFromLTRB(0, 90, 240, bottom), colors::kPanelGround},
+             {RectFromLTRB(0, 0, right, 60), kBanner},
+             {RectFromLTRB(0, 60, right, 90), colors::kStatusGround},
+             {RectFromLTRB(240, 90, 800, 475), colors::kWhite},
+             {RectFromLTRB(0, bottom - 30, right, bottom), colors::kStatusGround}}};
+}
+
 }  // namespace
+
+QRect GroundPictureArea(const QRect& client) {
+    QRegion showing(client);
+    for (const GroundFill& fill : GroundFills(client)) showing -= fill.area;
+    return showing.boundingRect();
+}
 
 std::array<QRect, 3> MenuGroupPanels(const PageGround& ground) {
     // A panel runs from its five short lines at x 45 to the menu column's edge.
@@ -68,11 +92,7 @@ QRect PowerPanelArea(const QRect& client) {
 void DrawPageBackground(QPainter& painter, const QRect& client, const PageGround& ground) {
     const int right = client.right() + 1;
     const int bottom = client.bottom() + 1;
-    FillLTRB(painter, 0, 90, 240, bottom, colors::kPanelGround);
-    FillLTRB(painter, 0, 0, right, 60, kBanner);
-    FillLTRB(painter, 0, 60, right, 90, colors::kStatusGround);
-    FillLTRB(painter, 240, 90, 800, 475, colors::kWhite);
-    FillLTRB(painter, 0, bottom - 30, right, bottom, colors::kStatusGround);
+    for (const GroundFill& fill : GroundFills(client)) painter.fillRect(fill.area, fill.colour);
 
     for (const QRect& panel : MenuGroupPanels(ground)) {
         if (!panel.isEmpty()) DrawGroupPanel(painter, panel.top(), panel.bottom() + 1);

@@ -21,6 +21,11 @@ struct PageGround {
 
 void DrawPageBackground(QPainter& painter, const QRect& client, const PageGround& ground);
 
+// The part of the page's ground picture, drawn at the client's top-left corner beneath the
+// ground, that can show: DrawPageBackground covers all the rest with opaque colour, so a page
+// need keep only this part of the picture.
+QRect GroundPictureArea(const QRect& client);
+
 // The panel of each menu group (monitoring, settings, information) on that ground; empty for a
 // group the layout does not show. Every entry of a group lies inside its panel.
 std::array<QRect, 3> MenuGroupPanels(const PageGround& ground);
