@@ -136,6 +136,23 @@ TEST_F(RegistryStoreRootTest, AnUnfinishedChangeReadsBusyToRootAndIsLeftForTheGr
     EXPECT_EQ(ReadInAnotherProcess(), "ok 1");
 }
 
+// The poll decides the store's trust once for all its reads: every one of them still reads the
+// group's store as untrusted input, and leaves an unfinished change for the group.
+TEST_F(RegistryStoreRootTest, EveryReadOfAPollReadsTheGroupsStoreAsUntrusted) {
+    const auto run = testenv::RunProcess({VLN_PLATFORM_TESTHELPER, "cut-short", Store()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto journal = testenv::ReadFile(Store() + "-journal");
+    {
+        platform::RegistryReadSnapshot poll;
+        RegistryStore machine(RegHive::LocalMachine, Store());
+        RegValue value;
+        for (int read = 0; read < 3; ++read) {
+            EXPECT_EQ(machine.GetValue("K", "v", &value), RegResult::Busy) << "read " << read;
+        }
+    }
+    EXPECT_TRUE(testenv::ReadFile(Store() + "-journal") == journal) << "root rolled nothing back";
+}
+
 TEST_F(RegistryStoreRootTest, RootChangesNothingInTheGroupsFolderButStillInItsOwn) {
     const std::string before = *testenv::ReadFile(Store());
     RegistryStore machine(RegHive::LocalMachine, Store());
