@@ -15,6 +15,7 @@
 #include "ui/base/ResourceIds.h"
 #include "ui/base/ResourceLibrary.h"
 #include "ui/feedback/FeedbackFlow.h"
+#include "ui/framework/AfterFirstPaint.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderDoc.h"
 #include "ui/framework/CVelunderView.h"
@@ -77,23 +78,22 @@ bool CVelunderApp::InitInstance() {
     LoadResourceLibrary();
 
     PageSet& pages = m_mainFrame->Pages();
-    pages.SetPage(PageStart, m_mainFrame->GetActiveView());
+    pages.SetPage(PageStart, m_mainFrame->GetActiveView(), PageSet::Controls::Made);
     for (int slot = 1; slot < kPageSlotCount; ++slot) {
         const PageFactory make = m_pageClasses[static_cast<size_t>(slot)];
-        pages.SetPage(slot, make ? make(m_mainFrame.get(), *this) : nullptr);
-    }
-    pages.SetCurrentAndPrevious(MoreThanTwoProblemsInHalfYear() ? PagePerformance : PageStart);
-    for (int slot = 1; slot < kPageSlotCount; ++slot) {
-        if (CVelunderView* page = pages.Page(slot)) {
+        CVelunderView* page = make ? make(m_mainFrame.get(), *this) : nullptr;
+        if (page) {
             page->hide();
             page->setGeometry(QRect());
             page->SetWindowId(kFirstPaneId + slot);
         }
+        pages.SetPage(slot, page);
     }
-    for (int slot = 1; slot < kPageSlotCount; ++slot) {
-        if (CVelunderView* page = pages.Page(slot)) page->OnInitialUpdate();
-    }
+    pages.SetCurrentAndPrevious(MoreThanTwoProblemsInHalfYear() ? PagePerformance : PageStart);
+    // The first frame shows the about page; the other pages get their controls once it has been
+    // painted, or earlier where something asks for one of them (the first poll asks for all).
     pages.ShowPage(PageAbout, true);
+    new AfterFirstPaint(m_mainFrame.get(), [&pages] { pages.MakeAllControls(); });
     m_usage.Start();
     return true;
 }

@@ -42,13 +42,25 @@ constexpr std::array<VisitRecord, kPageSlotCount> kVisitRecords = {{
 PageSet::PageSet(PageWindow& window, UsageRecorder& usage, SettingsWriter& writer)
     : m_window(window), m_usage(usage), m_writer(writer) {}
 
-CVelunderView* PageSet::Page(int slot) const {
+CVelunderView* PageSet::Page(int slot) {
     if (slot < 0 || slot >= kPageSlotCount) return nullptr;
-    return m_slots[static_cast<size_t>(slot)];
+    CVelunderView* page = m_slots[static_cast<size_t>(slot)];
+    if (page && !HasControls(slot)) {
+        // Noted first: making the controls may ask for the page again.
+        m_hasControls[static_cast<size_t>(slot)] = true;
+        page->OnInitialUpdate();
+    }
+    return page;
 }
 
-void PageSet::SetPage(int slot, CVelunderView* page) {
-    if (slot >= 0 && slot < kPageSlotCount) m_slots[static_cast<size_t>(slot)] = page;
+void PageSet::SetPage(int slot, CVelunderView* page, Controls controls) {
+    if (slot < 0 || slot >= kPageSlotCount) return;
+    m_slots[static_cast<size_t>(slot)] = page;
+    m_hasControls[static_cast<size_t>(slot)] = controls == Controls::Made;
+}
+
+void PageSet::MakeAllControls() {
+    for (int slot = 0; slot < kPageSlotCount; ++slot) Page(slot);
 }
 
 void PageSet::RecordVisit(int index) {
@@ -95,10 +107,12 @@ void PageSet::ReactToEvents(const CEvents& events) {
 }
 
 int PageSet::ChangeCheck() {
+    // A page without its controls has never been shown, so it holds no edits.
     auto pagesWithChanges = [this] {
         std::vector<CVelunderView*> pages;
-        for (const auto& page : m_slots) {
-            if (page && page->HasChanges()) pages.push_back(page);
+        for (int slot = 0; slot < kPageSlotCount; ++slot) {
+            CVelunderView* page = m_slots[static_cast<size_t>(slot)];
+            if (page && HasControls(slot) && page->HasChanges()) pages.push_back(page);
         }
         return pages;
     };

@@ -52,19 +52,28 @@ public:
     // be written keep the user where they are.
     int ChangeCheck();
 
-    CVelunderView* Page(int slot) const;
-    void SetPage(int slot, CVelunderView* page);
+    // The page of a slot, given its controls first if it has none yet; nullptr for an empty
+    // slot.
+    CVelunderView* Page(int slot);
+    // A page comes into its slot without its controls: it gets them at its first use, or when
+    // the rest are made at once. made: it has them already.
+    enum class Controls { ToMake, Made };
+    void SetPage(int slot, CVelunderView* page, Controls controls = Controls::ToMake);
+    // Gives every page that has none its controls, in slot order.
+    void MakeAllControls();
     int CurrentPage() const { return m_current; }
     int PreviousPage() const { return m_previous; }
     void SetCurrentAndPrevious(int page) { m_current = m_previous = page; }
 
 private:
     void RecordVisit(int index);
+    bool HasControls(int slot) const { return m_hasControls[static_cast<size_t>(slot)]; }
 
     PageWindow& m_window;
     UsageRecorder& m_usage;
     SettingsWriter& m_writer;
     std::array<QPointer<CVelunderView>, kPageSlotCount> m_slots;
+    std::array<bool, kPageSlotCount> m_hasControls{};
     int m_current = 0;
     int m_previous = 0;
 };

@@ -2,6 +2,8 @@
 // user's rights, the half year's power problems and the command line.
 
 #include <QFileInfo>
+#include <QTest>
+#include <algorithm>
 
 #include "UiTestSupport.h"
 
@@ -76,6 +78,27 @@ TEST_F(StartupTest, EveryPageStartsHiddenWithItsWindowIdAndTheAboutPageHoldsTheF
     EXPECT_EQ(Front()->size(), App().MainFrame()->size());
     EXPECT_EQ(App().MainFrame()->windowTitle(), QStringLiteral("QEL Velunder Personal Edition"));
     EXPECT_FALSE(App().MainFrame()->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+// Whether the page has made its controls (its title among them), seen without asking the page
+// set, which would make them.
+bool HasControls(const CVelunderView* page) { return page->PageTitle() != nullptr; }
+
+TEST_F(StartupTest, TheFirstFrameWaitsOnlyForItsPagesAndTheOthersFollowOnceItIsPainted) {
+    ASSERT_TRUE(StartApp());
+    const QList<CVelunderView*> pages = App().MainFrame()->findChildren<CVelunderView*>();
+    ASSERT_EQ(pages.size(), kPageSlotCount);
+    for (const CVelunderView* page : pages) {
+        const bool framePage =
+            page->WindowId() == kFirstPaneId || page->WindowId() == kFirstPaneId + PageAbout;
+        EXPECT_EQ(HasControls(page), framePage) << "page " << page->WindowId() - kFirstPaneId;
+    }
+
+    // A page asked for before then has its controls at once.
+    EXPECT_TRUE(HasControls(Pages().Page(PageTest)));
+
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return std::all_of(pages.begin(), pages.end(), HasControls); }));
 }
 
 TEST_F(StartupTest, TheUsageFileLivesFromStartToTheEndOfTheApplication) {
