@@ -71,14 +71,13 @@ bool CVelunderApp::InitInstance() {
     if (!startView) return false;
     startView->SetWindowId(kFirstPaneId);
     m_mainFrame->SetActiveView(startView);
-    startView->OnInitialUpdate();
     m_mainFrame->RecalcLayout();
     m_mainFrame->show();
 
     LoadResourceLibrary();
 
     PageSet& pages = m_mainFrame->Pages();
-    pages.SetPage(PageStart, m_mainFrame->GetActiveView(), PageSet::Controls::Made);
+    pages.SetPage(PageStart, startView);
     for (int slot = 1; slot < kPageSlotCount; ++slot) {
         const PageFactory make = m_pageClasses[static_cast<size_t>(slot)];
         CVelunderView* page = make ? make(m_mainFrame.get(), *this) : nullptr;
@@ -90,8 +89,9 @@ bool CVelunderApp::InitInstance() {
         pages.SetPage(slot, page);
     }
     pages.SetCurrentAndPrevious(MoreThanTwoProblemsInHalfYear() ? PagePerformance : PageStart);
-    // The first frame shows the about page; the other pages get their controls once it has been
-    // painted, or earlier where something asks for one of them (the first poll asks for all).
+    // The first frame shows the about page, and only it has its controls then: the others get
+    // theirs once it has been painted, or earlier where something asks for one of them (the
+    // first poll asks for all).
     pages.ShowPage(PageAbout, true);
     new AfterFirstPaint(m_mainFrame.get(), [&pages] { pages.MakeAllControls(); });
     m_usage.Start();

@@ -53,10 +53,10 @@ CVelunderView* PageSet::Page(int slot) {
     return page;
 }
 
-void PageSet::SetPage(int slot, CVelunderView* page, Controls controls) {
+void PageSet::SetPage(int slot, CVelunderView* page) {
     if (slot < 0 || slot >= kPageSlotCount) return;
     m_slots[static_cast<size_t>(slot)] = page;
-    m_hasControls[static_cast<size_t>(slot)] = controls == Controls::Made;
+    m_hasControls[static_cast<size_t>(slot)] = false;
 }
 
 void PageSet::MakeAllControls() {

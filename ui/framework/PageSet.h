@@ -56,9 +56,8 @@ public:
     // slot.
     CVelunderView* Page(int slot);
     // A page comes into its slot without its controls: it gets them at its first use, or when
-    // the rest are made at once. made: it has them already.
-    enum class Controls { ToMake, Made };
-    void SetPage(int slot, CVelunderView* page, Controls controls = Controls::ToMake);
+    // the rest are made at once.
+    void SetPage(int slot, CVelunderView* page);
     // Gives every page that has none its controls, in slot order.
     void MakeAllControls();
     int CurrentPage() const { return m_current; }

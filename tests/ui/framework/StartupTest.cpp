@@ -89,9 +89,8 @@ TEST_F(StartupTest, TheFirstFrameWaitsOnlyForItsPagesAndTheOthersFollowOnceItIsP
     const QList<CVelunderView*> pages = App().MainFrame()->findChildren<CVelunderView*>();
     ASSERT_EQ(pages.size(), kPageSlotCount);
     for (const CVelunderView* page : pages) {
-        const bool framePage =
-            page->WindowId() == kFirstPaneId || page->WindowId() == kFirstPaneId + PageAbout;
-        EXPECT_EQ(HasControls(page), framePage) << "page " << page->WindowId() - kFirstPaneId;
+        const bool inFront = page->WindowId() == kFirstPaneId;
+        EXPECT_EQ(HasControls(page), inFront) << "page with id " << page->WindowId();
     }
 
     // A page asked for before then has its controls at once.
