@@ -38,6 +38,7 @@ void PollCycle::Tick() {
     const std::uint32_t word = ComputeStatusWord(m_generator, m_snapshot, m_previousStatusWord);
     RestoreRuntimeLimitWhenLongRuntimeEnds(word);
     m_previousStatusWord = word;
+    m_polled = true;
 
     m_host.ReactToEvents(m_events);
     for (int slot = 0; slot < kPageSlotCount; ++slot) {

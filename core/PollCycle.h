@@ -53,6 +53,9 @@ public:
     CEvents& Events() { return m_events; }
     CUPSData* Snapshot() const { return m_snapshot; }
     std::uint32_t StatusWord() const { return m_previousStatusWord; }
+    // Whether a poll has given the pages a snapshot and a status word; true from the first poll's
+    // updates on.
+    bool HasPolled() const { return m_polled; }
 
 private:
     void Tick();
@@ -63,6 +66,7 @@ private:
     CEventGenerator m_generator;
     CUPSData* m_snapshot = nullptr;
     std::uint32_t m_previousStatusWord = 0;
+    bool m_polled = false;
     bool m_runtimeLimitToRestore = false;  // the long runtime ended; the default is not yet read
 };
 

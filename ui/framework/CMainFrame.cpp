@@ -66,7 +66,12 @@ void CMainFrame::PostQuit(int exitCode) { emit QuitRequested(exitCode); }
 
 void CMainFrame::ReactToEvents(CEvents& events) { m_pages.ReactToEvents(events); }
 
-UpsPage* CMainFrame::PageInSlot(int slot) { return m_pages.Page(slot); }
+UpsPage* CMainFrame::PageInSlot(int slot) { return m_pages.PolledPage(slot); }
+
+void CMainFrame::CatchUp(CVelunderView& page) {
+    if (!m_poll.HasPolled()) return;
+    page.CatchUp(m_poll.Snapshot(), m_poll.Generator(), m_poll.StatusWord());
+}
 
 // The program's end waits for these changes as for the pages' own.
 void CMainFrame::WriteSettings(std::vector<StoreWriter::Change> changes, StoreWriter::Done done) {

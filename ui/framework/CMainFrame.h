@@ -42,6 +42,7 @@ public:
     void RecalcLayout() override;
     bool IsDevicePresent() override;
     QWidget* QuestionOwner() override { return this; }
+    void CatchUp(CVelunderView& page) override;
 
     // One timer message: the poll tick for timer 1001, then a redraw after events that change
     // what the window shows.

@@ -15,7 +15,6 @@
 #include "ui/base/ResourceIds.h"
 #include "ui/base/ResourceLibrary.h"
 #include "ui/feedback/FeedbackFlow.h"
-#include "ui/framework/AfterFirstPaint.h"
 #include "ui/framework/CMainFrame.h"
 #include "ui/framework/CVelunderDoc.h"
 #include "ui/framework/CVelunderView.h"
@@ -89,11 +88,9 @@ bool CVelunderApp::InitInstance() {
         pages.SetPage(slot, page);
     }
     pages.SetCurrentAndPrevious(MoreThanTwoProblemsInHalfYear() ? PagePerformance : PageStart);
-    // The first frame shows the about page, and only it has its controls then: the others get
-    // theirs once it has been painted, or earlier where something asks for one of them (the
-    // first poll asks for all).
+    // Only the about page makes its controls now, for the first frame; each other page makes
+    // them when it is first shown.
     pages.ShowPage(PageAbout, true);
-    new AfterFirstPaint(m_mainFrame.get(), [&pages] { pages.MakeAllControls(); });
     m_usage.Start();
     return true;
 }

@@ -93,6 +93,13 @@ void CVelunderView::OnUpsUpdate(CEvents& events, CUPSData* snapshot, CEventGener
     if (m_footerCreated) UpdateFooter(events, snapshot, generator, statusWord, serviceRunning);
 }
 
+void CVelunderView::CatchUp(CUPSData* snapshot, CEventGenerator& generator,
+                            std::uint32_t statusWord) {
+    m_choosesStartPage = false;
+    CEvents none;
+    OnUpsUpdate(none, snapshot, generator, statusWord);
+}
+
 bool CVelunderView::HasChanges() { return false; }
 
 int CVelunderView::Reserved() { return 0; }
@@ -239,7 +246,7 @@ void CVelunderView::UpdateFooter(const CEvents& events, const CUPSData* snapshot
         if (app.IsDevicePresent()) {
             m_menu.EnableUpsItems(true);
             onUtility ? m_footer.ShowUtilityPictures() : m_footer.ShowBatteryPictures();
-            app.ShowPage(app.StartPageChoice(statusWord), true);
+            if (m_choosesStartPage) app.ShowPage(app.StartPageChoice(statusWord), true);
         } else {
             m_menu.EnableUpsItems(false);
         }

@@ -46,6 +46,10 @@ public:
     virtual void Revert();
     // The footer: status line and power panels; a page calls it after creating its controls.
     virtual void CreateFooterControls();
+    // A page that made its controls after the window's first poll shows at once what the last
+    // poll gave, without its events (the pages that followed the poll have acted on those). The
+    // window chose its first page at that poll, so this page's first update chooses none.
+    void CatchUp(CUPSData* snapshot, CEventGenerator& generator, std::uint32_t statusWord);
 
     // ---- View operations ----
     // Makes the common controls; a page calls the base first, then makes its own controls.
@@ -111,6 +115,7 @@ private:
     QString m_backTip;
     bool m_paintedOnce = false;
     bool m_firstUpdatePending = true;
+    bool m_choosesStartPage = true;  // at its first update with a UPS present
     bool m_advancedMenu = true;
     bool m_powerPanelsShown = false;
     bool m_footerCreated = false;

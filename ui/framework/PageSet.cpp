@@ -1,6 +1,7 @@
 #include "ui/framework/PageSet.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "devgate/Devgate.h"
@@ -37,6 +38,11 @@ constexpr std::array<VisitRecord, kPageSlotCount> kVisitRecords = {{
     {3, 13},
 }};
 
+// Pages that follow the poll from the first one on, shown or not, because what they see then
+// outlasts the poll: the self-test page shows the outcome of a self-test it saw end, which its
+// catching up could not tell.
+constexpr int kPagesFollowingEveryPoll[] = {PageTest};
+
 }  // namespace
 
 PageSet::PageSet(PageWindow& window, UsageRecorder& usage, SettingsWriter& writer)
@@ -49,18 +55,24 @@ CVelunderView* PageSet::Page(int slot) {
         // Noted first: making the controls may ask for the page again.
         m_hasControls[static_cast<size_t>(slot)] = true;
         page->OnInitialUpdate();
+        m_window.CatchUp(*page);
     }
     return page;
+}
+
+CVelunderView* PageSet::PolledPage(int slot) {
+    if (slot < 0 || slot >= kPageSlotCount) return nullptr;
+    const bool followsEveryPoll =
+        std::find(std::begin(kPagesFollowingEveryPoll), std::end(kPagesFollowingEveryPoll), slot) !=
+        std::end(kPagesFollowingEveryPoll);
+    if (followsEveryPoll) return Page(slot);
+    return HasControls(slot) ? m_slots[static_cast<size_t>(slot)] : nullptr;
 }
 
 void PageSet::SetPage(int slot, CVelunderView* page) {
     if (slot < 0 || slot >= kPageSlotCount) return;
     m_slots[static_cast<size_t>(slot)] = page;
     m_hasControls[static_cast<size_t>(slot)] = false;
-}
-
-void PageSet::MakeAllControls() {
-    for (int slot = 0; slot < kPageSlotCount; ++slot) Page(slot);
 }
 
 void PageSet::RecordVisit(int index) {

@@ -52,21 +52,25 @@ public:
     // be written keep the user where they are.
     int ChangeCheck();
 
-    // The page of a slot, given its controls first if it has none yet; nullptr for an empty
-    // slot.
+    // The page of a slot, given its controls first if it has none yet (and then brought up to
+    // the last poll); nullptr for an empty slot.
     CVelunderView* Page(int slot);
-    // A page comes into its slot without its controls: it gets them at its first use, or when
-    // the rest are made at once.
+    // The page a poll updates in a slot: one that has its controls, or one that follows every
+    // poll (made now if need be); nullptr for the others, which catch up when they are made.
+    CVelunderView* PolledPage(int slot);
+    // Whether the page of a slot has made its controls.
+    bool HasControls(int slot) const {
+        return slot >= 0 && slot < kPageSlotCount && m_hasControls[static_cast<size_t>(slot)];
+    }
+    // A page comes into its slot without its controls: it makes them at its first use. Most
+    // pages of a run are never shown, and their controls are most of the window's memory.
     void SetPage(int slot, CVelunderView* page);
-    // Gives every page that has none its controls, in slot order.
-    void MakeAllControls();
     int CurrentPage() const { return m_current; }
     int PreviousPage() const { return m_previous; }
     void SetCurrentAndPrevious(int page) { m_current = m_previous = page; }
 
 private:
     void RecordVisit(int index);
-    bool HasControls(int slot) const { return m_hasControls[static_cast<size_t>(slot)]; }
 
     PageWindow& m_window;
     UsageRecorder& m_usage;

@@ -63,6 +63,9 @@ CPicture* MakeMark(QWidget* page, unsigned style, const QRect& rect) {
 CPerformance::CPerformance(QWidget* parent, PageHost& host)
     : CMonitorSystem(parent, host), m_log(settings::kEventloggingKey) {
     SetHelpTopic("ov_ra_16.html");
+    // The page starts with four weeks, and the settings hear of it as the window starts, whether
+    // the page is shown or not (it makes its controls only when it is).
+    RememberPeriod(kDefaultPeriod);
 }
 
 void CPerformance::OnInitialUpdate() {
@@ -139,7 +142,7 @@ void CPerformance::OnUpsUpdate(CEvents& events, CUPSData* snapshot, CEventGenera
         if (figures.problemRunning) {
             ShowNewestProblem(figures.newestProblem, std::nullopt);
         } else {
-            RememberPeriod();
+            RememberPeriod(m_periodList->currentIndex());
             Show(figures);
         }
         repaint();
@@ -148,7 +151,7 @@ void CPerformance::OnUpsUpdate(CEvents& events, CUPSData* snapshot, CEventGenera
 }
 
 void CPerformance::ComputeAndShow() {
-    RememberPeriod();
+    RememberPeriod(m_periodList->currentIndex());
     Show(ComputePerformanceFigures(App().SharedStats(),
                                    PowerEventStats::PeriodStart(m_periodList->currentIndex())));
 }
@@ -156,8 +159,7 @@ void CPerformance::ComputeAndShow() {
 // Written off the window's thread: the page is made, and polled, while another program may hold
 // the store, and nothing waits for the answer. A period already written is not written again at
 // every poll that finds the log changed.
-void CPerformance::RememberPeriod() {
-    const int index = m_periodList->currentIndex();
+void CPerformance::RememberPeriod(int index) {
     if (index == m_rememberedPeriod) return;
     m_rememberedPeriod = index;
     App().Writer().Write(platform::RegHive::LocalMachine,

@@ -44,8 +44,8 @@ protected:
 private:
     // Remembers the period, then shows the figures of its period.
     void ComputeAndShow();
-    // Writes the chosen period to the settings (never read back: the page starts at four weeks).
-    void RememberPeriod();
+    // Writes the period to the settings (never read back: the page starts at four weeks).
+    void RememberPeriod(int index);
     void Show(const PerformanceFigures& figures);
     // emptyText: what the line says when there is no problem to tell of (nullopt: nothing).
     void ShowNewestProblem(const LastProblem& problem, const std::optional<QString>& emptyText);

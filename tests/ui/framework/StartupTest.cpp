@@ -2,8 +2,6 @@
 // user's rights, the half year's power problems and the command line.
 
 #include <QFileInfo>
-#include <QTest>
-#include <algorithm>
 
 #include "UiTestSupport.h"
 
@@ -80,24 +78,35 @@ TEST_F(StartupTest, EveryPageStartsHiddenWithItsWindowIdAndTheAboutPageHoldsTheF
     EXPECT_FALSE(App().MainFrame()->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
-// Whether the page has made its controls (its title among them), seen without asking the page
-// set, which would make them.
-bool HasControls(const CVelunderView* page) { return page->PageTitle() != nullptr; }
-
-TEST_F(StartupTest, TheFirstFrameWaitsOnlyForItsPagesAndTheOthersFollowOnceItIsPainted) {
-    ASSERT_TRUE(StartApp());
-    const QList<CVelunderView*> pages = App().MainFrame()->findChildren<CVelunderView*>();
-    ASSERT_EQ(pages.size(), kPageSlotCount);
-    for (const CVelunderView* page : pages) {
-        const bool inFront = page->WindowId() == kFirstPaneId;
-        EXPECT_EQ(HasControls(page), inFront) << "page with id " << page->WindowId();
+std::vector<int> SlotsWithControls(const PageSet& pages) {
+    std::vector<int> made;
+    for (int slot = 0; slot < kPageSlotCount; ++slot) {
+        if (pages.HasControls(slot)) made.push_back(slot);
     }
+    return made;
+}
 
-    // A page asked for before then has its controls at once.
-    EXPECT_TRUE(HasControls(Pages().Page(PageTest)));
+TEST_F(StartupTest, APageMakesItsControlsWhenFirstShownAndTheFirstPollMakesThoseThatFollowIt) {
+    ASSERT_TRUE(StartApp());
+    EXPECT_EQ(SlotsWithControls(Pages()), std::vector<int>{PageAbout});
 
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return std::all_of(pages.begin(), pages.end(), HasControls); }));
+    Tick();  // the start page comes to the front; the self-test page follows the poll
+    ASSERT_EQ(Pages().CurrentPage(), PageStart);
+    EXPECT_EQ(SlotsWithControls(Pages()), (std::vector<int>{PageStart, PageTest, PageAbout}));
+
+    Pages().ShowPage(PageVoltage, true);
+    EXPECT_TRUE(Pages().HasControls(PageVoltage));
+    EXPECT_FALSE(Pages().HasControls(PageSensitivity));
+}
+
+TEST_F(StartupTest, TheSettingsHearOfThePerformancePeriodAtStartThoughThePageIsNotShown) {
+    ASSERT_TRUE(StartApp());
+    ASSERT_TRUE(App().Writer().WaitForAnswers(std::chrono::seconds(20)));
+    CRegistryKey key(settings::kSettingsKey, HKEY_LOCAL_MACHINE, false);
+    std::uint32_t index = 99;
+    EXPECT_TRUE(key.ReadDword("Performance viewer index", &index));
+    EXPECT_EQ(index, 1u);  // four weeks
+    EXPECT_FALSE(Pages().HasControls(PagePerformance));
 }
 
 TEST_F(StartupTest, TheUsageFileLivesFromStartToTheEndOfTheApplication) {

@@ -169,6 +169,22 @@ TEST_F(SelfTestPageTest, LeavingThePageDuringATestKeepsItsProgress) {
     EXPECT_EQ(Progress(), 30);
 }
 
+// A test the UPS ran on its own while the page was never shown: the page shows its outcome when
+// the user first comes to it, as it does when it was in front.
+TEST_F(SelfTestPageTest, AnOutcomeThatCameBeforeThePageWasFirstShownShowsOnIt) {
+    ASSERT_TRUE(StartApp());
+    Tick();
+    UpsReports("Done and passed");
+    Tick();
+    Pages().ShowPage(PageTest, false);
+    m_page = dynamic_cast<CTest*>(Pages().Page(PageTest));
+    ASSERT_NE(m_page, nullptr);
+    EXPECT_TRUE(ResultAreaShown());
+    EXPECT_EQ(Date(), QString::fromStdString(
+                          platform::LocaleInfo::FormatShortDate(platform::Clock::LocalNow())));
+    EXPECT_EQ(Result(), LoadText(IDS_SELFTEST_PASSED));
+}
+
 // Losing the UPS, or finding it again, shows texts but does not end the wait: only a result or
 // the tenth poll does.
 TEST_F(SelfTestPageTest, TheUpsLostWhileATestRunsDoesNotEndTheWait) {
