@@ -3,8 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <sstream>
+#include <string>
 
 namespace platform::safepath {
 namespace {
@@ -54,8 +55,12 @@ UniqueFd OpenTrustedFolder(const std::string& path, Owners owners) {
     }
     UniqueFd folder(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder || !PassableFolder(folder.Get(), owners)) return UniqueFd();
-    std::istringstream parts(path);
-    for (std::string name; std::getline(parts, name, '/');) {
+    // Split by hand rather than through a string stream: this runs at every poll, and streams
+    // would bring the library's locale machinery into the window for nothing else.
+    for (std::size_t start = 1; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string name = path.substr(start, end - start);
+        start = end + 1;
         if (name.empty() || name == ".") continue;
         if (name == "..") {
             // Going up would leave the checked chain.

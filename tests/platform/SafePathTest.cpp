@@ -49,6 +49,8 @@ TEST_F(SafePathTest, FolderIsTrustedOnlyWhenNobodyElseCanChangeTheWayToIt) {
     };
     const Case cases[] = {
         {Dir(), true, 0},                                   // below the sticky /tmp
+        {"/", true, 0},                                     //
+        {"/" + Dir() + "//./", true, 0},                    // empty names and "." pass
         {Make("root-only", 0755), true, 0},                 //
         {Make("group-writable", 02775), false, EPERM},      // the settings folder's mode
         {Make("others-own", 0755, kNobody), false, EPERM},  //
