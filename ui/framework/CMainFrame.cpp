@@ -55,7 +55,8 @@ void CMainFrame::RecalcLayout() {
 bool CMainFrame::IsDevicePresent() { return m_poll.Generator().IsDevicePresent(); }
 
 void CMainFrame::OnTimer(int timerId) {
-    // Every page asks about the UPS and the service: one look at each serves the whole poll.
+    // Each page the poll updates asks about the UPS and the service: one look at each serves the
+    // whole poll.
     CPollLook upsLook;
     OneServiceLookPerPoll serviceLook;
     if (m_poll.OnTimer(timerId)) update();

@@ -62,10 +62,9 @@ CVelunderView* PageSet::Page(int slot) {
 
 CVelunderView* PageSet::PolledPage(int slot) {
     if (slot < 0 || slot >= kPageSlotCount) return nullptr;
-    const bool followsEveryPoll =
-        std::find(std::begin(kPagesFollowingEveryPoll), std::end(kPagesFollowingEveryPoll), slot) !=
-        std::end(kPagesFollowingEveryPoll);
-    if (followsEveryPoll) return Page(slot);
+    if (std::ranges::find(kPagesFollowingEveryPoll, slot) != std::end(kPagesFollowingEveryPoll)) {
+        return Page(slot);
+    }
     return HasControls(slot) ? m_slots[static_cast<size_t>(slot)] : nullptr;
 }
 
